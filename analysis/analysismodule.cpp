@@ -13,6 +13,7 @@
 #include "analysis/grouprelease.h"
 #include "analysis/inputfile.h"
 #include "analysis/settingsagreement.h"
+#include "analysis/settingtext.h"
 #include "analysis/showntext.h"
 #include "analysis/splittree.h"
 #include "analysis/treefile.h"
@@ -69,8 +70,7 @@ bool AnalysisModule::set_distance_metric(CharString name) {
 
 AnalysisStatus AnalysisModule::check_settings() const {
     if (epochs < 1) {
-        return AnalysisStatus::failure("Error: epochs must be at least 1, not " +
-                                       std::to_string(epochs));
+        return AnalysisStatus::failure(epochs_refusal(std::to_string(epochs)));
     }
     if (!std::isfinite(conscience_learning_rate) || conscience_learning_rate < 0.0 ||
         conscience_learning_rate >= 1.0) {

@@ -18,6 +18,7 @@
 #include "analysis/mpiprocessgroup.h"
 #include "analysis/outputrelay.h"
 #include "analysis/processsignals.h"
+#include "analysis/settingtext.h"
 #include "analysis/showntext.h"
 #include "analysis/standarddescriptors.h"
 #include "analysis/terminationwatcher.h"
@@ -61,7 +62,12 @@ AnalysisStatus apply_tuning(AnalysisModule& module, const CommandLine& line) {
             return AnalysisStatus::failure("Unknown distance metric (model)", kExitError);
         }
     }
-    if (int i = line.find("-epochs")) module.set_epochs(std::atoi(line.value(i)));
+    if (int i = line.find("-epochs")) {
+        int epochs = 0;
+        const AnalysisStatus read = read_epochs(line.value(i), &epochs);
+        if (!read.ok()) return read;
+        module.set_epochs(epochs);
+    }
     return module.check_settings();
 }
 

@@ -6,6 +6,7 @@
 
 #include "analysis/analysismodule.h"
 #include "analysis/outputrelay.h"
+#include "analysis/settingtext.h"
 #include "analysis/showntext.h"
 #include "glow/core/Glow.h"
 #include "glow/core/GlowWindow.h"
@@ -245,8 +246,11 @@ AnalysisStatus GUI::ApplySettings() {
     }
     analysis->set_conscience_learning_rate(std::atof(conscienceRateField->GetText()));
     analysis->set_kohonen_learning_rate(std::atof(kohonenRateField->GetText()));
-    analysis->set_epochs(std::atoi(epochsField->GetText()));
     analysis->set_convergence_threshold(std::atof(convergenceThresholdField->GetText()));
+    int epochs = 0;
+    const AnalysisStatus read = read_epochs(epochsField->GetText(), &epochs);
+    if (!read.ok()) return read;
+    analysis->set_epochs(epochs);
     return analysis->check_settings();
 }
 

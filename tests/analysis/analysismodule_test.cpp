@@ -126,8 +126,9 @@ TEST(Settings, RunnableSettingsOnly) {
     const Case cases[] = {
         {100, 0.001, 0.04, 0.25, ""},
         {1, 0.0, 0.0, -1.0, ""},
-        {0, 0.001, 0.04, 0.25, "Error: epochs must be at least 1, not 0"},
-        {-5, 0.001, 0.04, 0.25, "Error: epochs must be at least 1, not -5"},
+        {0, 0.001, 0.04, 0.25, "Error: epochs must be a whole number from 1 to 2147483647, not 0"},
+        {-5, 0.001, 0.04, 0.25,
+         "Error: epochs must be a whole number from 1 to 2147483647, not -5"},
         {100, 1.0, 0.04, 0.25,
          "Error: conscience_learning_rate must be at least 0 and below 1, not 1"},
         {100, -0.1, 0.04, 0.25,

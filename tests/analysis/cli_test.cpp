@@ -71,7 +71,12 @@ TEST(CliDriver, MessagesAndExitCodes) {
         {{"-nogui", "-input_path", in, "-output_path"},
          {"Syntax Error: -output_path requires a value"}, 2, ""},
         {{"-nogui", "-input_path", in, "-output_path", out, "-epochs", "none"},
-         {"Error: epochs must be at least 1, not 0"}, 1, ""},
+         {"Error: epochs must be a whole number from 1 to 2147483647, not none"}, 1, ""},
+        // Past the int range: refused by its true value, never wrapped to 1.
+        {{"-nogui", "-input_path", in, "-output_path", out, "-epochs", "4294967297"},
+         {"Error: epochs must be a whole number from 1 to 2147483647, not 4294967297"}, 1, ""},
+        {{"-nogui", "-input_path", in, "-output_path", out, "-epochs", "3000000000"},
+         {"Error: epochs must be a whole number from 1 to 2147483647, not 3000000000"}, 1, ""},
         {{"-nogui", "-input_path", in, "-output_path", out, "-conscience_learning_rate", "1"},
          {"Error: conscience_learning_rate must be at least 0 and below 1, not 1"}, 1, ""},
         {{"-nogui", "-input_path", in, "-output_path", out, "-kohonen_learning_rate", "-2"},

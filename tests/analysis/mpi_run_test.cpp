@@ -244,7 +244,7 @@ TEST(MpiRun, ErrorsOfProcessZeroEndEveryProcessWithItsExitCode) {
          1},
         // Every process refuses the same setting; only process 0 says so.
         {{"-nogui", "-input_path", in, "-output_path", out, "-epochs", "0"},
-         {"Error: epochs must be at least 1, not 0"},
+         {"Error: epochs must be a whole number from 1 to 2147483647, not 0"},
          1},
         {{"-nogui", "-input_path", in, "-output_path", out, "-distance_metric", "jc"},
          {"Unknown distance metric (model)"},
@@ -406,7 +406,14 @@ TEST(MpiRun, RefusalOnAnotherProcessEndsTheGroup) {
         int exit_code;
     };
     const Case cases[] = {
-        {good, {"-epochs", "0"}, {"Error: epochs must be at least 1, not 0"}, 1},
+        {good,
+         {"-epochs", "0"},
+         {"Error: epochs must be a whole number from 1 to 2147483647, not 0"},
+         1},
+        {good,
+         {"-epochs", "4294967297"},
+         {"Error: epochs must be a whole number from 1 to 2147483647, not 4294967297"},
+         1},
         {good, {"-distance_metric", "x"}, {"Unknown distance metric (model)"}, 1},
         {good, {"-epochs"}, {"Syntax Error: -epochs requires a value"}, 2},
         // Accepted, but the epochs of every process must match: process 0 says so.

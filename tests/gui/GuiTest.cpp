@@ -281,7 +281,12 @@ TEST_F(GuiTest, RunsThatCannotStartAreRefused) {
         std::string text;
     } cases[] = {
         {"no input yet", "", nullptr, nullptr, "Open an input file first"},
-        {"epochs", good, &GUI::epochsField, "abc", "Error: epochs must be at least 1, not 0"},
+        {"epochs", good, &GUI::epochsField, "abc",
+         "Error: epochs must be a whole number from 1 to 2147483647, not abc"},
+        {"epochs past the int range", good, &GUI::epochsField, "4294967297",
+         "Error: epochs must be a whole number from 1 to 2147483647, not 4294967297"},
+        {"epochs just past the int range", good, &GUI::epochsField, "2147483648",
+         "Error: epochs must be a whole number from 1 to 2147483647, not 2147483648"},
         {"conscience", good, &GUI::conscienceRateField, "1",
          "Error: conscience_learning_rate must be at least 0 and below 1, not 1"},
         {"kohonen", good, &GUI::kohonenRateField, "-2",

@@ -291,7 +291,8 @@ TEST_F(MpiWindowTest, AProcessThatRefusesItsOwnSettingsEndsTheGroup) {
     ASSERT_EQ(guitest::AnswerMessage(), "Error Message");
     ASSERT_TRUE(guitest::WaitFor(
         [&] {
-            return Count(group.Output(), "Error: epochs must be at least 1, not 0") ==
+            return Count(group.Output(),
+                         "Error: epochs must be a whole number from 1 to 2147483647, not 0") ==
                    kProcesses - 1;
         },
         kRunMsecs))
