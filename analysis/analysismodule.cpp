@@ -56,7 +56,8 @@ AnalysisStatus AnalysisModule::set_input_path(const std::string& path) {
 }
 
 AnalysisStatus AnalysisModule::set_output_path(const std::string& path) {
-    const AnalysisStatus status = check_tree_file(path);
+    AnalysisStatus status = check_not_input_file(path, input_path);
+    if (status.ok()) status = check_tree_file(path);
     if (status.ok()) output_path = path;
     return status;
 }

@@ -49,7 +49,8 @@ public:
     AnalysisModule& operator=(const AnalysisModule&) = delete;
 
     // Each checks that its file can be used and keeps a copy of the path;
-    // a refusal carries the line to show and changes nothing.
+    // a refusal carries the line to show and changes nothing. The tree file
+    // is refused when it is the input file set before it.
     AnalysisStatus set_input_path(const std::string& path);
     AnalysisStatus set_output_path(const std::string& path);
     void set_conscience_learning_rate(double rate) { conscience_learning_rate = rate; }

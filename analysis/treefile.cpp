@@ -188,6 +188,17 @@ AnalysisStatus check_tree_file(const std::string& path) {
     return AnalysisStatus::success();
 }
 
+AnalysisStatus check_not_input_file(const std::string& path, const std::string& input_path) {
+    struct stat tree;
+    struct stat input;
+    if (::stat(path.c_str(), &tree) != 0 || ::stat(input_path.c_str(), &input) != 0 ||
+        !S_ISREG(tree.st_mode) || tree.st_dev != input.st_dev || tree.st_ino != input.st_ino) {
+        return AnalysisStatus::success();
+    }
+    return AnalysisStatus::failure("Error: Output file " + shown_text(path) +
+                                   " is the input file " + shown_text(input_path));
+}
+
 AnalysisStatus append_tree_line(const std::string& path, const std::string& line) {
     const int fd = open_for_append(path);
     if (fd < 0) return not_written(path, errno);

@@ -11,6 +11,12 @@
 // not a folder; a missing one is created, as the run's append would.
 AnalysisStatus check_tree_file(const std::string& path);
 
+// Refuses a tree file that is the sequence file at `input_path` under any
+// name (the same path, a hard or symbolic link): a tree appended to it
+// would spoil the alignment for every program that reads it. Only a
+// regular file counts; a terminal or a pipe may be both.
+AnalysisStatus check_not_input_file(const std::string& path, const std::string& input_path);
+
 // Appends `line` (ended by a newline) to the file at `path` in one write,
 // preceded by a newline when the file does not end in one. On a regular
 // file everything it decides from the file (its length, its last byte, the

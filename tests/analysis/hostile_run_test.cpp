@@ -515,3 +515,32 @@ TEST(HostileRun, LimitsOfTheSequenceFile) {
         EXPECT_EQ(read_file(out), kOldTree + (c.appended.empty() ? "" : c.appended + "\n"));
     }
 }
+
+// A tree file that is the input file under any name is refused before
+// anything is written: appended to, the alignment would no longer be one.
+// The same file as a pipe's or terminal's two ends is not refused.
+TEST(HostileRun, TheInputFileIsNeverTheTreeFile) {
+    TempDir dir;
+    const std::string in = dir.write("s.txt", kPair);
+    const std::string hard = dir.path("hard.txt");
+    const std::string soft = dir.path("soft.txt");
+    ASSERT_EQ(link(in.c_str(), hard.c_str()), 0);
+    ASSERT_EQ(symlink(in.c_str(), soft.c_str()), 0);
+    const std::string names[] = {in, dir.path("./s.txt"), hard, soft};
+    for (const std::string& out : names) {
+        SCOPED_TRACE(out);
+        const ProgramResult result = run_tavrel({"-nogui", "-input_path", in, "-output_path", out});
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.out, std::vector<std::string>{"Error: Output file " + out +
+                                                       " is the input file " + in});
+        EXPECT_EQ(read_file(in), kPair);
+        // Given the other way round, the link is the input and the file the
+        // tree file: refused alike.
+        const ProgramResult swapped =
+            run_tavrel({"-nogui", "-input_path", out, "-output_path", in});
+        EXPECT_EQ(swapped.exit_code, 1);
+        EXPECT_EQ(swapped.out, std::vector<std::string>{"Error: Output file " + in +
+                                                        " is the input file " + out});
+        EXPECT_EQ(read_file(in), kPair);
+    }
+}
