@@ -29,6 +29,12 @@ std::vector<std::string> hostile_names() {
                          "__init__", "a_(b)_c",  "123",           "1.5e3",        "-7",
                          "[&R]",     "x:0.5",    "\u00c6r\u00f8", "\u540d\u524d", "a'b'c'd"};
     names.insert(names.end(), std::begin(odd), std::end(odd));
+    // Names pasted from spreadsheets and web pages: every Unicode white
+    // space beyond ASCII inside a name.
+    const char* spaces[] = {"\u0085", "\u00a0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003",
+                            "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200a",
+                            "\u2028", "\u2029", "\u202f", "\u205f", "\u3000"};
+    for (const char* space : spaces) names.push_back(std::string("a") + space + "b");
     // The longest name, made of characters that all need quoting.
     names.push_back(std::string(33, '(') + std::string(33, '\'') + std::string(33, ','));
     return names;
