@@ -131,7 +131,7 @@ AnalysisStatus read_sequence_data(std::istream& in, SequenceData* data) {
         if (read == Result::kTooLong) {
             return AnalysisStatus::failure(
                 "Error: Name of taxon " + taxon_number(i) +
-                " is longer than 99 characters: " + shown_token(name, true));
+                " is longer than 99 bytes: " + shown_token(name, true));
         }
         for (char c : name) {
             if (is_control_byte(c)) {

@@ -4,9 +4,12 @@
 #include <string>
 
 // Text from outside the program (a file's token, a path, a name) as a
-// message shows it: every message is one line that says what it names, so
-// a control byte (0 to 31 and 127) and a UTF-8 byte-order mark, which a
-// terminal shows as nothing, are written as \xNN.
+// message shows it: every message is one line of UTF-8 that says what it
+// names, so a control byte (0 to 31 and 127), a byte that is no part of a
+// well-formed UTF-8 character (half a letter, binary input), and the
+// characters that a terminal shows as nothing or as a line break (the C1
+// controls, the byte-order mark, U+2028 and U+2029) are written as \xNN,
+// byte by byte. Other UTF-8 letters are shown as they are.
 std::string shown_text(const std::string& text);
 
 // A token of a file as a message repeats it: at most kShownTokenLength

@@ -96,8 +96,18 @@ TEST(HostileRun, BadInputAppendsNothingAndSaysWhy) {
          {"Error: Name of taxon 1 holds a control character: a\\x00x"}, 1},
         {"2 0\na\nb\n", true,
          {"Error: Sequence length is 0; every sequence needs at least one position"}, 1},
-        {endless_name, true, {"Error: Name of taxon 1 is longer than 99 characters: " +
+        {endless_name, true, {"Error: Name of taxon 1 is longer than 99 bytes: " +
                               std::string(40, 'x') + "..."}, 1},
+        // Bytes that are no whole UTF-8 character are shown as \xNN: the
+        // first byte of an accented letter, binary input.
+        {"1 4 a A\u00e9T\n", true, {"UNKNOWN BASE: \\xc3"}, 1},
+        {"1 4 a \xff\xfe\x80\x81\n", true, {"UNKNOWN BASE: \\xff"}, 1},
+        {"1 1 \xc3\x01 A\n", true,
+         {"Error: Name of taxon 1 holds a control character: \\xc3\\x01"}, 1},
+        {dir.path("no\xffsuch.txt"), false,
+         {"Error: Input file " + dir.path("no\\xffsuch.txt") + " not found"}, 1},
+        {dir.path("\u00e9.seq"), false, {"Error: Input file " + dir.path("\u00e9.seq") +
+                                         " not found"}, 1},
     };
     // clang-format on
     const std::string out = dir.path("out.tre");
@@ -494,7 +504,7 @@ TEST(HostileRun, LimitsOfTheSequenceFile) {
         {x40 + "x 4\n", {"Error: Sequence count is not a whole number: " + x40 + "..."}, 1, ""},
         {"2 4\n" + n99 + " ACGT\nb TTGA\n", {}, 0, "(" + n99 + ",b);"},
         {"2 4\n" + n99 + "n ACGT\nb TTGA\n",
-         {"Error: Name of taxon 1 is longer than 99 characters: " + std::string(40, 'n') + "..."},
+         {"Error: Name of taxon 1 is longer than 99 bytes: " + std::string(40, 'n') + "..."},
          1, ""},
         // A name that is not too long is cut for the message alone.
         {"1 4\n\x01" + a39 + " ACGT\n",

@@ -147,9 +147,9 @@ TEST_F(SequenceFile, BadInputGetsOneClearLine) {
         {"1 0 a A", "Error: Sequence length is 0; every sequence needs at least one position"},
         // A bad token is echoed in at most 40 characters.
         {"2 1 a A " + std::string(100, 'x') + " C",
-         "Error: Name of taxon 2 is longer than 99 characters: " + x40 + "..."},
+         "Error: Name of taxon 2 is longer than 99 bytes: " + x40 + "..."},
         {"1 1 " + accented + " A",
-         "Error: Name of taxon 1 is longer than 99 characters: " + accented_shown},
+         "Error: Name of taxon 1 is longer than 99 bytes: " + accented_shown},
         {std::string(200, 'x'), "Error: Sequence count is not a whole number: " + x40 + "..."},
         {"3 " + std::string(41, '7'), "Error: Sequence length is too large: " +
                                           std::string(40, '7') + "... (the largest is 2147483647)"},

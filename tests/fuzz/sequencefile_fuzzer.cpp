@@ -100,7 +100,7 @@ int check_reader(const std::string& text, std::ostream* console) {
         const std::string name = data.names[i].c_str();
         expect(static_cast<int>(name.size()) == data.names[i].getLength(),
                "a name is stored whole");
-        expect(!name.empty() && name.size() <= kMaxNameLength, "a name has 1 to 99 characters");
+        expect(!name.empty() && name.size() <= kMaxNameLength, "a name has 1 to 99 bytes");
         for (char c : name) {
             expect(!is_control(c) && c != ' ', "a name holds no control byte or blank");
         }
