@@ -307,10 +307,20 @@ AnalysisStatus AnalysisModule::execute(SequenceData* input, bool* loaded) {
     return write_tree();
 }
 
+AnalysisStatus AnalysisModule::check_within_call_limit(const SequenceData& data) const {
+    const long long most = TreeWalker::most_taxa(options.call_limit);
+    if (data.num_seqs <= most) return AnalysisStatus::success();
+    return AnalysisStatus::failure("Error: a run takes at most " + std::to_string(most) +
+                                   " taxa, not " + std::to_string(data.num_seqs) + " (" +
+                                   std::to_string(static_cast<long long>(options.call_limit) + 1) +
+                                   " split steps at most)");
+}
+
 AnalysisStatus AnalysisModule::load_taxa(SequenceData* data) {
     AnalysisStatus status = AnalysisStatus::success();
     if (!mpi_mode || rank == 0) {
         status = read_input(data);
+        if (status.ok()) status = check_within_call_limit(*data);
         if (protocol && status.ok()) status = protocol->share_input(*data, input_path);
     } else {
         status = protocol->receive_input(data);

@@ -167,6 +167,9 @@ private:
     // Reads or receives the input into `data`, agrees with the group, builds
     // the taxa, and leaves only the counts in `data`.
     AnalysisStatus load_taxa(SequenceData* data);
+    // Refuses an input of more taxa than any walk within the call limit
+    // can split, before a run trains for nothing.
+    AnalysisStatus check_within_call_limit(const SequenceData& data) const;
     AnalysisStatus write_tree();
     // One warning line on the console per name that several taxa bear.
     void warn_repeated_names(const SequenceData& data) const;

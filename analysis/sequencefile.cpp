@@ -129,9 +129,8 @@ AnalysisStatus read_sequence_data(std::istream& in, SequenceData* data) {
                                            std::to_string(num_seqs) + " taxa");
         }
         if (read == Result::kTooLong) {
-            return AnalysisStatus::failure(
-                "Error: Name of taxon " + taxon_number(i) +
-                " is longer than 99 bytes: " + shown_token(name, true));
+            return AnalysisStatus::failure("Error: Name of taxon " + taxon_number(i) +
+                                           " is longer than 99 bytes: " + shown_token(name, true));
         }
         for (char c : name) {
             if (is_control_byte(c)) {

@@ -82,6 +82,12 @@ bool TreeWalker::advance(const SplitTree& tree, int* waiting_for) {
     return false;
 }
 
+long long TreeWalker::most_taxa(int call_limit) {
+    // The walk enters at most call_limit + 1 steps.
+    const long long steps = static_cast<long long>(call_limit) + 1;
+    return 2 * ((steps + 1) / 2);
+}
+
 bool TreeWalker::enter_call(SeqVector* const* group, int n) {
     *output_.console << "Num_seqs: " << n << std::endl;
     for (int i = 0; i < n; ++i) tavrel_assert(taxa_[group[i]->id] == group[i]);

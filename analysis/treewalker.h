@@ -42,6 +42,12 @@ public:
     // no step changes), so that the lines come as the steps are done.
     bool advance(const SplitTree& tree, int* waiting_for);
     bool stopped_by_call_limit() const { return call_limit_reached_; }
+    // The most taxa whose walk can stay within `call_limit`: every step of
+    // three or more taxa splits in two, so a walk of n taxa enters at least
+    // 2 * ceil(n / 2) - 1 steps (every group it ends in a pair) and at most
+    // 2 * n - 3 (a single taxon split off each time); which it enters
+    // between these depends on the splits.
+    static long long most_taxa(int call_limit);
     // Hands over the Newick text of the tree, without the final ";".
     std::string take_newick() { return std::move(newick_); }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "analysis/analysisfrontend.h"
+#include "analysis/treewalker.h"
 #include "testsupport.h"
 #include "threadgroup.h"
 
@@ -357,41 +358,74 @@ TEST(Partition, ConvergedAttemptWithAnEmptySideIsNotRepeated) {
 }
 
 TEST(Partition, CallLimitEndsTheRunWithoutAppending) {
-    const std::string file = "5 2 a AA b AC c CC d GG e TT";
+    // Five taxa need at least five calls; these five take exactly five.
+    const std::string five = "5 2 a AA b AC c CC d GG e TT";
+    // Four taxa need at least three calls; these take five: d splits off
+    // first, then c.
+    const std::string four = "4 2 a AA b AA c AA d TT";
+    enum class End { finishes, stopped, refused };
     struct Case {
-        int limit;
-        bool finishes;
+        std::string file;
+        int limit;  // lets limit + 1 calls pass
+        End end;
     };
-    // Five taxa need at least five calls (two splits of three or more
-    // taxa, at least three groups of one or two): a limit of 3 lets 4
-    // calls pass, a limit of 8 lets 9 pass.
-    const Case cases[] = {{3, false}, {8, true}};
+    const Case cases[] = {
+        {five, 8, End::finishes},
+        {five, 4, End::finishes},
+        {four, 4, End::finishes},
+        {four, 3, End::stopped},
+        // Certain to pass the limit: refused before any call.
+        {five, 3, End::refused},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " limit " + std::to_string(c.limit));
         TempDir dir;
         const std::string out = dir.write("out.tre", "(kept,line);\n");
         AnalysisModule module;
         module.options.call_limit = c.limit;
-        const std::string input = dir.write("in.txt", file);
+        const std::string input = dir.write("in.txt", c.file);
         ASSERT_TRUE(module.set_input_path(input).ok());
         ASSERT_TRUE(module.set_output_path(out).ok());
         std::ostringstream console;
         module.options.console = &console;
         AnalysisModule::run(&module);
-        if (c.finishes) {
-            EXPECT_TRUE(module.run_status.ok()) << c.limit;
-            EXPECT_EQ(lines_of(read_file(out)).size(), 2u) << c.limit;
-        } else {
-            EXPECT_EQ(module.run_status.message(), "Hardcoded limit reached... exiting");
-            EXPECT_EQ(module.run_status.exit_code(), 1);
-            EXPECT_EQ(read_file(out), "(kept,line);\n");
-            // The recursion stops at the limit: no progress line after it.
-            EXPECT_EQ(count_lines(lines_of(console.str()), "Num_seqs: "), c.limit + 2);
+        const int calls = count_lines(lines_of(console.str()), "Num_seqs: ");
+        switch (c.end) {
+            case End::finishes:
+                EXPECT_TRUE(module.run_status.ok());
+                EXPECT_EQ(lines_of(read_file(out)).size(), 2u);
+                break;
+            case End::stopped:
+                EXPECT_EQ(module.run_status.message(), "Hardcoded limit reached... exiting");
+                EXPECT_EQ(module.run_status.exit_code(), 1);
+                EXPECT_EQ(read_file(out), "(kept,line);\n");
+                // The recursion stops at the limit: no progress line after it.
+                EXPECT_EQ(calls, c.limit + 2);
+                break;
+            case End::refused:
+                EXPECT_EQ(module.run_status.message(),
+                          "Error: a run takes at most 4 taxa, not 5 (4 split steps at most)");
+                EXPECT_EQ(module.run_status.exit_code(), 1);
+                EXPECT_EQ(read_file(out), "(kept,line);\n");
+                EXPECT_EQ(calls, 0);
+                break;
         }
         // A second run of the same module counts its own calls afresh.
         module.options.call_limit = AnalysisOptions::kCallLimit;
         AnalysisModule::run(&module);
         EXPECT_TRUE(module.run_status.ok());
     }
+}
+
+// The most taxa a walk within a limit can split: a walk of n taxa enters
+// at least 2 * ceil(n / 2) - 1 steps.
+TEST(Partition, MostTaxaWithinTheCallLimit) {
+    struct Case {
+        int limit;
+        long long most;
+    };
+    const Case cases[] = {{0, 2}, {1, 2}, {2, 4}, {3, 4}, {4, 6}, {100000, 100002}};
+    for (const Case& c : cases) EXPECT_EQ(TreeWalker::most_taxa(c.limit), c.most) << c.limit;
 }
 
 TEST(Partition, FrontEndSeesTheTreeGrowAndTheErrors) {

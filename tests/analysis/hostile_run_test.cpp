@@ -554,3 +554,22 @@ TEST(HostileRun, TheInputFileIsNeverTheTreeFile) {
         EXPECT_EQ(read_file(in), kPair);
     }
 }
+
+// A run that is certain to pass the limit of split steps is refused before
+// any training: 100003 taxa need at least 100003 steps, 100002 may split
+// in 100001.
+TEST(HostileRun, TaxaPastTheSplitStepLimitAreRefusedBeforeTraining) {
+    TempDir dir;
+    const int taxa = 100003;
+    std::string file = std::to_string(taxa) + " 1\n";
+    for (int i = 0; i < taxa; ++i) file += "t" + std::to_string(i) + " " + "ACGT"[i % 4] + "\n";
+    const std::string in = dir.write("many.txt", file);
+    const std::string out = dir.write("out.tre", kOldTree);
+    const ProgramResult result = run_tavrel({"-nogui", "-input_path", in, "-output_path", out});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(
+        result.out,
+        std::vector<std::string>{
+            "Error: a run takes at most 100002 taxa, not 100003 (100001 split steps at most)"});
+    EXPECT_EQ(read_file(out), kOldTree);
+}

@@ -320,9 +320,11 @@ TEST(TreeWalker, BothSchedulesOfARunShowTheSameLinesAndStopAtTheLimit) {
     }
     EXPECT_EQ(lines_only(front.events), plain.events);
 
-    // A limit of 3 lets four calls pass and stops at the fifth line.
+    // Twelve taxa take at least eleven steps; this run takes thirteen. A
+    // limit of 10 lets eleven calls pass and stops at the twelfth line.
+    ASSERT_EQ(progress_lines(plain.events), 13);
     for (const bool with_front_end : {true, false}) {
-        const Run limited = run(with_front_end, 3);
+        const Run limited = run(with_front_end, 10);
         EXPECT_EQ(limited.status.message(), "Hardcoded limit reached... exiting");
         EXPECT_EQ(limited.status.exit_code(), 1);
         EXPECT_EQ(limited.tree, "");
@@ -332,7 +334,7 @@ TEST(TreeWalker, BothSchedulesOfARunShowTheSameLinesAndStopAtTheLimit) {
         const std::vector<std::string> head(plain.events.begin(),
                                             plain.events.begin() + limited_lines.size());
         EXPECT_EQ(limited_lines, head) << with_front_end;
-        EXPECT_EQ(progress_lines(limited_lines), 5) << with_front_end;
+        EXPECT_EQ(progress_lines(limited_lines), 12) << with_front_end;
         EXPECT_TRUE(is_step_line(limited_lines.back())) << with_front_end;
     }
 }
