@@ -32,8 +32,6 @@ TEST(Newick, NamesWithUnicodeWhiteSpaceAreQuoted) {
         const std::string name = std::string("a") + space + "b";
         EXPECT_EQ(newick_label(name.c_str()), "'" + name + "'");
     }
-    const char* unquoted[] = {"\u00c6r\u00f8", "\u540d\u524d", "a\u200bb", "a\xc2",
-                              "\xa0"
-                              "b"};
+    const char* unquoted[] = {"\u00c6r\u00f8", "\u540d\u524d", "a\u200bb", "a\xc2", "\240b"};
     for (const char* name : unquoted) EXPECT_EQ(newick_label(name), name);
 }
