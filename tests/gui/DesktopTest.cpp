@@ -1,0 +1,142 @@
+// The program's message windows on a desktop: the real tavrel in an X
+// server of each case's own, with the window manager openbox or without
+// one, driven with real X clicks and keys. A message stays above the
+// window it belongs to, and Enter closes it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/analysis/testsupport.h"
+#include "tests/glow/support/GlowTestSupport.h"
+#include "tests/gui/WindowProgram.h"
+
+using guitest::Area;
+using guitest::kQuitMsecs;
+using guitest::kRunMsecs;
+using guitest::kShowMsecs;
+using guitest::Spot;
+using guitest::WindowProgram;
+
+namespace {
+
+constexpr const char* kError = "Error Message";
+// A spot of the tree view, where a click does nothing but reach the window.
+constexpr Spot kTreeSpot{500, 225};
+
+// What xprop shows of a window id.
+std::string HexId(const std::string& window) {
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(window));
+    return hex;
+}
+
+// The X server of a case, with openbox on it or not, and the program in
+// its window there.
+class Desktop {
+public:
+    Desktop(const TempDir& dir, bool withManager) : server_(dir.path("xvfb.log")) {
+        EXPECT_TRUE(server_.Started());
+        if (withManager) {
+            manager_ = std::make_unique<guitest::WindowManager>(dir.path(""));
+            EXPECT_TRUE(manager_->Started()) << read_file(dir.path("wm.log"));
+        }
+        program_ =
+            std::make_unique<WindowProgram>(dir.path(""), std::vector<std::string>{tavrel_bin()});
+        window_ = guitest::WaitForMainWindow();
+    }
+
+    WindowProgram& Program() { return *program_; }
+    const std::string& Window() const { return window_; }
+    // Null without a manager.
+    guitest::WindowManager* Manager() { return manager_.get(); }
+
+private:
+    guitest::OwnXServer server_;
+    std::unique_ptr<guitest::WindowManager> manager_;
+    std::unique_ptr<WindowProgram> program_;
+    std::string window_;
+};
+
+class DesktopTest : public guitest::WindowProgramTest {
+protected:
+    // The desktop of a case, once its main window shows.
+    std::unique_ptr<Desktop> Start(bool withManager) {
+        auto d = std::make_unique<Desktop>(dir, withManager);
+        EXPECT_FALSE(d->Window().empty()) << d->Program().Errors();
+        return d;
+    }
+
+    // "Open Input File" on a file that does not exist: the "Error Message"
+    // window, "" when none came.
+    std::string OpenMissingFile(const Desktop& d) {
+        std::remove(dir.path("input.seq").c_str());
+        EXPECT_TRUE(guitest::ClickAt(d.Window(), spots.open));
+        return guitest::WaitForWindow(kError);
+    }
+
+    // "Quit" ends the program as ever, with nothing on standard error.
+    void Quit(Desktop& d) {
+        ASSERT_TRUE(guitest::ClickAt(d.Window(), spots.quit));
+        ASSERT_TRUE(d.Program().WaitForExit(kQuitMsecs));
+        EXPECT_EQ(d.Program().ExitCode(), 0);
+        EXPECT_EQ(d.Program().Errors(), "");
+    }
+};
+
+// A click on the main window while an "Error Message" is up leaves the
+// message above it, whether a window manager raised the main window on that
+// click (openbox) or another program had raised it before; Enter then
+// closes the message, and the window's controls answer again.
+TEST_F(DesktopTest, AMessageStaysAboveItsWindowAndEnterClosesIt) {
+    const struct {
+        const char* what;
+        bool withManager;
+    } cases[] = {
+        {"openbox raises the main window that is clicked", true},
+        {"another program raised the main window, no window manager", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto d = Start(c.withManager);
+        ASSERT_FALSE(d->Window().empty());
+        const std::string message = OpenMissingFile(*d);
+        ASSERT_FALSE(message.empty());
+        ASSERT_TRUE(
+            guitest::WaitFor([&] { return guitest::IsAbove(message, d->Window()); }, kShowMsecs));
+        // What the window manager learns: a dialog of the main window.
+        EXPECT_EQ(guitest::WindowProperty(message, "WM_TRANSIENT_FOR"),
+                  "WM_TRANSIENT_FOR(WINDOW): window id # " + HexId(d->Window()));
+        EXPECT_EQ(guitest::WindowProperty(message, "_NET_WM_WINDOW_TYPE"),
+                  "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG");
+        if (!c.withManager) {
+            ASSERT_TRUE(glowtest::Xdotool("windowraise " + d->Window()));
+            ASSERT_TRUE(guitest::WaitFor([&] { return guitest::IsAbove(d->Window(), message); },
+                                         kShowMsecs));
+        }
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), kTreeSpot));
+        if (d->Manager() != nullptr) {
+            ASSERT_TRUE(d->Manager()->Sync());
+        }
+        EXPECT_TRUE(
+            guitest::WaitFor([&] { return guitest::IsAbove(message, d->Window()); }, kShowMsecs))
+            << "the message is buried under its window";
+        guitest::SaveScreen(std::string("message_above_its_window_") +
+                            (c.withManager ? "openbox" : "alone"));
+        // With a manager the keys go where it puts the keyboard, as a
+        // user's do; without one, to the window given the focus.
+        if (c.withManager) {
+            ASSERT_TRUE(glowtest::Xdotool("key Return"));
+        } else {
+            ASSERT_TRUE(guitest::KeysTo(message, "Return"));
+        }
+        EXPECT_TRUE(guitest::WaitUntilNoWindow(kError)) << "Enter does not close the message";
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.open));
+        EXPECT_EQ(guitest::AnswerMessage(), kError);
+        Quit(*d);
+    }
+}
+
+}  // namespace
