@@ -1,7 +1,8 @@
 // The program's message windows on a desktop: the real tavrel in an X
 // server of each case's own, with the window manager openbox or without
 // one, driven with real X clicks and keys. A message stays above the
-// window it belongs to, and Enter closes it.
+// window it belongs to and Enter closes it, and a maximised message takes
+// the click where its "OK" is drawn.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -25,6 +26,10 @@ namespace {
 constexpr const char* kError = "Error Message";
 // A spot of the tree view, where a click does nothing but reach the window.
 constexpr Spot kTreeSpot{500, 225};
+
+Spot Middle(const Area& area) {
+    return {area.x + area.width / 2, area.y + area.height / 2};
+}
 
 // What xprop shows of a window id.
 std::string HexId(const std::string& window) {
@@ -135,6 +140,46 @@ TEST_F(DesktopTest, AMessageStaysAboveItsWindowAndEnterClosesIt) {
         EXPECT_TRUE(guitest::WaitUntilNoWindow(kError)) << "Enter does not close the message";
         ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.open));
         EXPECT_EQ(guitest::AnswerMessage(), kError);
+        Quit(*d);
+    }
+}
+
+// A message that the window manager maximises shows its text and its
+// "OK" at the bottom left of the screen; a click on "OK" there closes it.
+TEST_F(DesktopTest, AMaximisedMessageTakesTheClickWhereItsOkIsDrawn) {
+    const struct {
+        const char* what;
+        bool horizontally;
+    } cases[] = {
+        {"maximised", true},
+        {"maximised vertically", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto d = Start(true);
+        ASSERT_FALSE(d->Window().empty());
+        const std::string message = OpenMissingFile(*d);
+        ASSERT_FALSE(message.empty());
+        Area face{0, 0, 0, 0};
+        ASSERT_TRUE(guitest::WaitFor(
+            [&] {
+                face = guitest::ButtonFaceShown(message);
+                return face.width > 0;
+            },
+            kShowMsecs));
+        const Area fixed = guitest::ClientArea(message);
+        ASSERT_TRUE(glowtest::RequestMaximise(std::stoul(message), true, c.horizontally));
+        // Maximised and painted anew: "OK" stands below the window's old
+        // place.
+        ASSERT_TRUE(guitest::WaitFor(
+            [&] {
+                face = guitest::ButtonFaceShown(message);
+                return face.width > 0 && face.y > fixed.y + fixed.height;
+            },
+            kShowMsecs));
+        guitest::SaveScreen(std::string("message_") + (c.horizontally ? "maximised" : "tall"));
+        ASSERT_TRUE(guitest::ClickOnScreen(Middle(face)));
+        EXPECT_TRUE(guitest::WaitUntilNoWindow(kError)) << "\"OK\" does nothing where it is drawn";
         Quit(*d);
     }
 }
