@@ -1,8 +1,9 @@
 // The program's message windows on a desktop: the real tavrel in an X
 // server of each case's own, with the window manager openbox or without
 // one, driven with real X clicks and keys. A message stays above the
-// window it belongs to and Enter closes it, and a maximised message takes
-// the click where its "OK" is drawn.
+// window it belongs to and Enter closes it, a maximised message takes the
+// click where its "OK" is drawn, and messages that open together can both
+// be read.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,11 +25,19 @@ using guitest::WindowProgram;
 namespace {
 
 constexpr const char* kError = "Error Message";
+constexpr const char* kSuccess = "Success Message";
+// Rows over a button's face that its bevel takes, at most.
+constexpr int kBevelRoom = 4;
 // A spot of the tree view, where a click does nothing but reach the window.
 constexpr Spot kTreeSpot{500, 225};
 
 Spot Middle(const Area& area) {
     return {area.x + area.width / 2, area.y + area.height / 2};
+}
+
+bool Overlap(const Area& a, const Area& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
 }
 
 // What xprop shows of a window id.
@@ -180,6 +189,74 @@ TEST_F(DesktopTest, AMaximisedMessageTakesTheClickWhereItsOkIsDrawn) {
         guitest::SaveScreen(std::string("message_") + (c.horizontally ? "maximised" : "tall"));
         ASSERT_TRUE(guitest::ClickOnScreen(Middle(face)));
         EXPECT_TRUE(guitest::WaitUntilNoWindow(kError)) << "\"OK\" does nothing where it is drawn";
+        Quit(*d);
+    }
+}
+
+// Whether every pixel of `a` on the screen shows the same as in `before`.
+bool Unchanged(const Area& a, const glowtest::Pixels& before) {
+    return glowtest::ReadScreen(a.x, a.y, a.width, a.height).rgba == before.rgba;
+}
+
+// Two messages up at once, the second opened while the first is up (a run
+// that fails while "Open Input File" says that it runs), stand apart: the
+// first one's text shows as before.
+TEST_F(DesktopTest, TwoMessagesUpAtOnceCanBothBeRead) {
+    const struct {
+        const char* what;
+        bool withManager;
+    } cases[] = {
+        {"openbox", true},
+        {"no window manager", false},
+    };
+    const std::string fifo = dir.path("input.seq");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(guitest::MakeFifo(fifo));
+        const auto d = Start(c.withManager);
+        ASSERT_FALSE(d->Window().empty());
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.open));
+        ASSERT_EQ(guitest::AnswerMessage(), kSuccess);
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.run));
+        const int input = guitest::WriterOnceTheRunReads(fifo);
+        ASSERT_GE(input, 0);
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.open));
+        const std::string first = guitest::WaitForWindow(kError);
+        ASSERT_FALSE(first.empty());
+        Area firstFace{0, 0, 0, 0};
+        ASSERT_TRUE(guitest::WaitFor(
+            [&] {
+                firstFace = guitest::ButtonFaceShown(first);
+                return firstFace.width > 0;
+            },
+            kShowMsecs));
+        // The first one's text: all of it above its "OK" and the button's
+        // bevel, which changes once the second message is up.
+        const Area lower = guitest::ClientArea(first);
+        const Area text{lower.x, lower.y, lower.width, firstFace.y - kBevelRoom - lower.y};
+        const glowtest::Pixels before =
+            glowtest::ReadScreen(text.x, text.y, text.width, text.height);
+
+        // The run reads a base that is none: its message opens too.
+        ASSERT_TRUE(guitest::WriteAndClose(input, "2 4\na ACGT\nb ACXT\n"));
+        std::string second;
+        ASSERT_TRUE(guitest::WaitFor(
+            [&] {
+                for (const std::string& w : guitest::WindowsTitled(kError)) {
+                    if (w != first) second = w;
+                }
+                return !second.empty() && guitest::ButtonFaceShown(second).width > 0;
+            },
+            kRunMsecs));
+        guitest::SaveScreen(std::string("two_messages_") + (c.withManager ? "openbox" : "alone"));
+        EXPECT_FALSE(Overlap(lower, guitest::ClientArea(second)));
+        EXPECT_TRUE(Unchanged(text, before)) << "the first message's text is hidden";
+
+        ASSERT_TRUE(guitest::KeysTo(second, "Return"));
+        ASSERT_TRUE(guitest::WaitFor([&] { return guitest::WindowsTitled(kError).size() == 1; },
+                                     kShowMsecs));
+        ASSERT_TRUE(guitest::KeysTo(first, "Return"));
+        ASSERT_TRUE(guitest::WaitUntilNoWindow(kError));
         Quit(*d);
     }
 }
