@@ -2,11 +2,12 @@
 // server of each case's own, with the window manager openbox or without
 // one, driven with real X clicks and keys. A message stays above the
 // window it belongs to and Enter closes it, a maximised message takes the
-// click where its "OK" is drawn, and messages that open together can both
-// be read.
+// click where its "OK" is drawn, and messages that open together or that
+// are long can be read, "OK" and all.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,11 @@ Spot Middle(const Area& area) {
 bool Overlap(const Area& a, const Area& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
            b.y < a.y + a.height;
+}
+
+bool FitsTheScreen(const Area& a) {
+    return a.x >= 0 && a.y >= 0 && a.x + a.width <= guitest::kScreenWidth &&
+           a.y + a.height <= guitest::kScreenHeight;
 }
 
 // What xprop shows of a window id.
@@ -257,6 +263,58 @@ TEST_F(DesktopTest, TwoMessagesUpAtOnceCanBothBeRead) {
                                      kShowMsecs));
         ASSERT_TRUE(guitest::KeysTo(first, "Return"));
         ASSERT_TRUE(guitest::WaitUntilNoWindow(kError));
+        Quit(*d);
+    }
+}
+
+// A path of this many characters: folders of kFolderLength characters and
+// the file name "in.seq".
+std::string LongPath(size_t length) {
+    constexpr size_t kFolderLength = 200;
+    const std::string file = "in.seq";
+    std::string path;
+    while (path.size() + file.size() < length) {
+        const size_t room = length - file.size() - path.size() - 1;
+        path += std::string(std::min(room, kFolderLength), 'f') + "/";
+    }
+    return path + file;
+}
+
+// A run's message that names a path wider than the screen (its tree file
+// cannot be made) comes in a window that fits the screen, its text broken
+// into lines, and its "OK" shows and closes it.
+TEST_F(DesktopTest, ALongMessageFitsTheScreenAndItsOkShows) {
+    const size_t lengths[] = {1000, 4000};
+    for (const size_t length : lengths) {
+        SCOPED_TRACE(length);
+        const std::string path = LongPath(length);
+        ASSERT_EQ(path.size(), length);
+        std::filesystem::create_directories(dir.path(path + ".tre"));
+        dir.write(path, read_file(std::string(TAVREL_SOURCE_DIR) + "/data/input.seq"));
+        const auto d = Start(false);
+        ASSERT_FALSE(d->Window().empty());
+        // The field's "input.seq" gives way to the path, typed.
+        ASSERT_TRUE(guitest::TypeNumber(d->Window(), spots.inputFieldEnd, 9, ""));
+        ASSERT_TRUE(glowtest::Xdotool("type --delay 0 " + shell_quote(path)));
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.open));
+        ASSERT_EQ(guitest::AnswerMessage(), kSuccess);
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.run));
+        const std::string message = guitest::WaitForWindow(kError);
+        ASSERT_FALSE(message.empty());
+        // Its "OK" shows, or the window is too large for the screen.
+        Area face{0, 0, 0, 0};
+        ASSERT_TRUE(guitest::WaitFor(
+            [&] {
+                face = guitest::ButtonFaceShown(message);
+                return face.width > 0 || !FitsTheScreen(guitest::ClientArea(message));
+            },
+            kShowMsecs));
+        guitest::SaveScreen("long_message_" + std::to_string(length));
+        const Area area = guitest::ClientArea(message);
+        ASSERT_TRUE(FitsTheScreen(area))
+            << area.width << " x " << area.height << " at " << area.x << ", " << area.y;
+        ASSERT_TRUE(guitest::ClickOnScreen(Middle(face)));
+        EXPECT_TRUE(guitest::WaitUntilNoWindow(kError));
         Quit(*d);
     }
 }
