@@ -47,6 +47,9 @@ constexpr int kChartHeight = ConvergenceSubWindow::kHeight;
 
 constexpr int kMessageX = 100;
 constexpr int kMessageY = 100;
+// Between a message and the one it opens over: room for the bottom of
+// that one's frame, so that neither hides the other.
+constexpr int kMessageGap = 10;
 constexpr const char* kErrorTitle = "Error Message";
 constexpr const char* kSuccessTitle = "Success Message";
 
@@ -309,8 +312,12 @@ void GUI::ShowMessage(const char* title, const std::string& text) const {
         PrintLine(text);
         return;
     }
-    auto* window =
-        new glow::GlowMessageWindow(title, kMessageX, kMessageY, text.c_str(), "OK", nullptr);
+    // A message that opens while another is up goes below it.
+    int y = kMessageY;
+    if (glow::GlowWindow* below = glow::Glow::ModalTop()) {
+        y = below->GlobalY() + below->Height() + kMessageGap;
+    }
+    auto* window = new glow::GlowMessageWindow(title, kMessageX, y, text.c_str(), "OK", nullptr);
     glow::Glow::PushModal(window);
 }
 

@@ -110,8 +110,9 @@ private:
     // On the main-loop thread, after the run's thread has been joined.
     void OnRunFinished(const AnalysisStatus& status);
 
-    // A modal message window with one "OK" button; once the window is gone
-    // (after "Quit"), the text goes to standard output instead.
+    // A modal message window with one "OK" button, below the message that
+    // is up, if any; once the window is gone (after "Quit"), the text goes
+    // to standard output instead.
     void ShowMessage(const char* title, const std::string& text) const;
 
     // An MPI group serves one run: it has started.

@@ -41,7 +41,10 @@ public:
 //   Glow_Display.cpp        the display check before start-up, and a
 //                           display lost after it (Xlib)
 //   Glow_Registry.cpp       the window and menu registries
-//   Glow_Modal.cpp          the modal stack
+//   Glow_Modal.cpp          the modal stack, and clicks on the windows
+//                           it blocks
+//   Glow_ModalHints.cpp     what the window manager is told of a modal
+//                           window (Xlib)
 //   Glow_Queries.cpp        extensions, display modes, redisplay
 //   Glow_ThreadRefresh.cpp  refresh requests from other threads, and the
 //                           look for windows that another program destroyed
@@ -179,6 +182,10 @@ public:
     // GLUT destroys a window: one the toolkit still knows was closed by the
     // window system.
     static void OnGlutClose();
+    // The mouse callback of a window whose mask in force takes no mouse
+    // events: no handler runs, but a press there raises the modal window
+    // that blocks it.
+    static void OnGlutMouseWithoutHandler(int button, int state, int x, int y);
 
 private:
     // Every GLUT callback runs its work through this: nothing once a
@@ -220,6 +227,16 @@ private:
     // A window that goes away leaves the stack: popped when it is the top,
     // else taken out without any activation change.
     static void ForgetModalWindow_(const GlowSubwindow* window);
+    // The window that a modal window belongs to: the first top-level window
+    // that is neither on the stack nor the window itself; null when none.
+    static GlowWindow* ModalOwner_(const GlowWindow* window);
+    // A press in a window that the modal window on top blocks (any window
+    // outside it) raises the modal window.
+    static void RaiseModalAbove_(GlowSubwindow* clicked);
+    // Tells the window manager that the window is a modal dialog of owner
+    // (which may be null), and that it no longer holds the keyboard.
+    static void HintModal_(GlowWindow* window, GlowWindow* owner);
+    static void UnhintModal_(GlowWindow* window);
 
     // Closes the connection CanOpenDisplay kept open, if any.
     static void ReleaseDisplayCheck_();

@@ -230,7 +230,10 @@ void GlowSubwindow::InstallGlutCallbacks(GlowEventMask mask) {
     bool keys = mask.Has(GlowEventMask::keyboardEvents);
     glutKeyboardFunc(keys ? Glow::OnGlutKeyboard : nullptr);
     glutSpecialFunc(keys ? Glow::OnGlutSpecial : nullptr);
-    glutMouseFunc(mask.Has(GlowEventMask::mouseEvents) ? Glow::OnGlutMouse : nullptr);
+    // Without mouse events a press still raises a modal window that blocks
+    // this one.
+    glutMouseFunc(mask.Has(GlowEventMask::mouseEvents) ? Glow::OnGlutMouse
+                                                       : Glow::OnGlutMouseWithoutHandler);
     glutMotionFunc(mask.Has(GlowEventMask::dragEvents) ? Glow::OnGlutMotion : nullptr);
     glutPassiveMotionFunc(mask.Has(GlowEventMask::motionEvents) ? Glow::OnGlutPassiveMotion
                                                                 : nullptr);

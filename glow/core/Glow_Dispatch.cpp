@@ -77,6 +77,7 @@ void Glow::OnGlutMouse(int button, int state, int x, int y) {
     RunCallback_([=] {
         GlowSubwindow* w = BeginWindowEvent_();
         if (w == nullptr) return;
+        if (state == GLUT_DOWN) RaiseModalAbove_(w);
         GlowMouseData data;
         data.subwindow = w;
         data.kind = state == GLUT_DOWN ? GlowMouseData::mouseDown : GlowMouseData::mouseUp;

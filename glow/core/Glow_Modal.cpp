@@ -1,10 +1,13 @@
 // The modal stack: while it holds windows, only its top window is active
-// among the top-level windows.
+// among the top-level windows, and a click on any other raises it.
+#include <GL/freeglut.h>
+
 #include <algorithm>
 #include <vector>
 
 #include "glow/core/Glow.h"
 #include "glow/core/GlowWindow.h"
+#include "glow/core/Glow_Callback.h"
 
 namespace glow {
 
@@ -37,6 +40,7 @@ void Glow::PushModal(GlowWindow* window) {
     }
     stack.push_back(window);
     window->Raise();
+    HintModal_(window, ModalOwner_(window));
 }
 
 void Glow::PopModal() {
@@ -44,6 +48,7 @@ void Glow::PopModal() {
     if (stack.empty()) return;
     GlowWindow* top = stack.back();
     stack.pop_back();
+    UnhintModal_(top);
     if (stack.empty()) {
         SetOtherTopLevelWindowsActive_(top, true);
     } else {
@@ -75,6 +80,35 @@ void Glow::ForgetModalWindow_(const GlowSubwindow* window) {
     }
     auto pos = FindOnStack(window);
     if (pos != stack.end()) stack.erase(pos);
+}
+
+GlowWindow* Glow::ModalOwner_(const GlowWindow* window) {
+    // The windows of the stack are dialogs themselves: the first top-level
+    // window that is none of them is the application's own.
+    for (const auto& entry : Windows()) {
+        GlowSubwindow* w = entry.second;
+        if (w->IsTopLevel() && w != window && !IsOnModalStack_(w)) {
+            // Every registered top-level window is a GlowWindow.
+            return static_cast<GlowWindow*>(w);
+        }
+    }
+    return nullptr;
+}
+
+void Glow::RaiseModalAbove_(GlowSubwindow* clicked) {
+    GlowWindow* top = ModalTop();
+    if (top != nullptr && clicked->Root() != top) top->Raise();
+}
+
+void Glow::OnGlutMouseWithoutHandler(int /*button*/, int state, int /*x*/, int /*y*/) {
+    RunCallback_([=] {
+        GlowSubwindow* w = BeginWindowEvent_();
+        if (w == nullptr) return;
+        // A window manager may have raised the clicked window over the modal
+        // one, which the user then no longer sees.
+        if (state == GLUT_DOWN) RaiseModalAbove_(w);
+        EndEvent();
+    });
 }
 
 void Glow::SetOtherTopLevelWindowsActive_(const GlowWindow* except, bool active) {

@@ -147,9 +147,18 @@ GlowWidget* GlowWidgetRoot::FindWidget(int& x, int& y) const {
     return nullptr;
 }
 
+void GlowWidgetRoot::NoteReshape(int /*width*/, int height) {
+    reportedHeight_ = height;
+}
+
+int GlowWidgetRoot::DrawnOffsetY() const {
+    return reportedHeight_ > 0 ? reportedHeight_ - subwindow_->Height() : 0;
+}
+
 void GlowWidgetRoot::WidgetMouseDown(int button, int x, int y, int modifiers) {
     // GLUT reports the wheel as buttons 3 and 4; they are no gesture.
     if (button < 0 || button > 2) return;
+    y -= DrawnOffsetY();
     GlowWidget* w = FindWidget(x, y);
     if (w == nullptr) return;
     buttonWidgets_[button] = w;
@@ -161,10 +170,12 @@ void GlowWidgetRoot::WidgetMouseUp(int button, int x, int y, int modifiers) {
     GlowWidget* w = buttonWidgets_[button];
     buttonWidgets_[button] = nullptr;
     if (w == nullptr) return;
+    y -= DrawnOffsetY();
     w->OnWidgetMouseUp(button, x - w->RootPositionX(), y - w->RootPositionY(), modifiers);
 }
 
 void GlowWidgetRoot::WidgetMouseDrag(int x, int y) {
+    y -= DrawnOffsetY();
     GlowWidget* told[3] = {nullptr, nullptr, nullptr};
     for (int i = 0; i < 3; ++i) {
         // Read afresh: an earlier handler may have unregistered a widget.
@@ -180,7 +191,7 @@ void GlowWidgetRoot::WidgetKeyboard(int key, int x, int y, int modifiers) {
     data.root = this;
     data.key = key;
     data.x = x;
-    data.y = y;
+    data.y = y - DrawnOffsetY();
     data.modifiers = modifiers;
     data.continueDelivery = true;
     keyboardFilters_.Send(data);

@@ -74,6 +74,16 @@ public:
     bool WidgetPaintBegin();
     void WidgetPaintEnd();
 
+    // The window's size as GLUT reported it last; the widget windows pass
+    // on every reshape. The widgets are laid out for the window's Height()
+    // and drawn from the bottom of the window up: in a window that is
+    // taller (a fixed size that the window manager does not give back, as
+    // while it keeps the window maximised) they are drawn lower by the
+    // difference, and the mouse is taken there to find them.
+    void NoteReshape(int width, int height);
+    // How far below its laid-out place each widget is drawn, in pixels.
+    int DrawnOffsetY() const;
+
     const std::vector<GlowWidget*>& MouseWidgets() const { return mouseWidgets_; }
     const std::vector<GlowWidget*>& KeyboardWidgets() const { return keyboardWidgets_; }
     // The widget that got the press of button 0, 1 or 2 and not its release.
@@ -93,6 +103,8 @@ private:
     GlowWidget* focus_ = nullptr;
     GlowWidget* buttonWidgets_[3] = {nullptr, nullptr, nullptr};
     GlowSubwindow* subwindow_ = nullptr;
+    // 0 until GLUT reports a size.
+    int reportedHeight_ = 0;
     TSender<GlowWidgetKeyboardData&> keyboardFilters_;
 };
 

@@ -12,8 +12,6 @@ namespace {
 
 constexpr int enterKey = 13;
 constexpr int escapeKey = 27;
-// Extra room between the content and the row of buttons.
-constexpr int rowGap = 10;
 
 }  // namespace
 

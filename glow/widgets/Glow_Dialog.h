@@ -17,6 +17,9 @@ class GlowWidgetMapToPushButtonFilter;
 // Where the parts of a ready-made dialog go: its content (the message, or
 // the prompt with its field) at the top, a centred row of buttons below.
 struct GlowMessageWindowLayout {
+    // Extra room between the content and the row of buttons.
+    static constexpr int rowGap = 10;
+
     int windowWidth = 0;
     int windowHeight = 0;
     int textX = 0;

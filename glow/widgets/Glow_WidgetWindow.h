@@ -7,7 +7,8 @@ namespace glow {
 
 // A window of kind Window (a subwindow or a top-level window) that is also
 // the widget root of its contents: paint, mouse and keyboard go to the
-// root, every other event stays the window's.
+// root, and it learns of every reshape; every other event stays the
+// window's.
 template <class Window>
 class Glow_WidgetWindow : public Window, public GlowWidgetRoot {
 public:
@@ -17,6 +18,10 @@ public:
 protected:
     Glow_WidgetWindow() = default;
 
+    void OnReshape(int width, int height) override {
+        Window::OnReshape(width, height);
+        NoteReshape(width, height);
+    }
     bool OnBeginPaint() override { return WidgetPaintBegin(); }
     void OnEndPaint() override { WidgetPaintEnd(); }
     void OnMouseDown(int button, int x, int y, int modifiers) override {

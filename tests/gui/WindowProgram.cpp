@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -39,6 +40,8 @@ constexpr int kFieldEndInset = 6;
 // A spot of the palette's left margin and the grey it is painted in.
 constexpr int kPaletteMarginSpot = 4;
 constexpr std::uint8_t kPaletteGrey = 204;
+// The face of a push button that is neither pressed nor inactive.
+constexpr std::uint8_t kButtonGrey = 178;
 
 Spot Middle(const glow::GlowWidget* w) {
     return {w->RootPositionX() + w->Width() / 2, w->RootPositionY() + w->Height() / 2};
@@ -277,6 +280,131 @@ bool OwnXServer::End() {
     const bool ended = server_->wait_for_end(kShowMsecs);
     server_.reset();
     return ended;
+}
+
+WindowManager::WindowManager(const std::string& dir) {
+    ChildSpec spec;
+    spec.args = {"openbox", "--sm-disable"};
+    // Its settings are Debian's, its cache and log in the test's folder.
+    spec.environment = {"XDG_CONFIG_HOME=" + dir + "/wm-config",
+                        "XDG_CACHE_HOME=" + dir + "/wm-cache", "HOME=" + dir};
+    spec.out_file = dir + "/wm-output.log";
+    spec.err_file = dir + "/wm.log";
+    process_ = std::make_unique<ChildProcess>(spec);
+    // It names its check window on the root once it manages the screen.
+    const auto managing = [] {
+        return WindowProperty("-root", "_NET_SUPPORTING_WM_CHECK").find("window id") !=
+               std::string::npos;
+    };
+    WaitFor([&] { return process_->has_ended() || managing(); }, kShowMsecs);
+    started_ = !process_->has_ended() && managing();
+}
+
+WindowManager::~WindowManager() {
+    if (!process_->has_ended()) kill(process_->pid(), SIGTERM);
+    process_->wait_for_end(kShowMsecs);
+}
+
+bool WindowManager::Sync() {
+    // The manager handles the events and requests of its connection in
+    // order: once it has changed the number of desktops, it has handled
+    // what came before the request.
+    const auto desktops = [] {
+        const std::vector<std::string> out = run_command("xdotool get_num_desktops").out;
+        return out.empty() ? 0 : std::stoi(out.front());
+    };
+    const int wanted = desktops() == 1 ? 2 : 1;
+    return glowtest::Xdotool("set_num_desktops " + std::to_string(wanted)) &&
+           WaitFor([&] { return desktops() == wanted; }, kShowMsecs);
+}
+
+Area ClientArea(const std::string& window) {
+    Area area{0, 0, 0, 0};
+    const std::vector<std::pair<const char*, int*>> fields = {{"Absolute upper-left X:", &area.x},
+                                                              {"Absolute upper-left Y:", &area.y},
+                                                              {"Width:", &area.width},
+                                                              {"Height:", &area.height}};
+    for (const std::string& line : run_command("xwininfo -id " + window).out) {
+        for (const auto& field : fields) {
+            const size_t at = line.find(field.first);
+            if (at != std::string::npos) {
+                *field.second = std::stoi(line.substr(at + std::strlen(field.first)));
+            }
+        }
+    }
+    return area;
+}
+
+namespace {
+
+// The windows of the screen, bottom first.
+std::vector<unsigned long> StackingOrder() {
+    std::vector<unsigned long> order;
+    const std::string managed = WindowProperty("-root", "_NET_CLIENT_LIST_STACKING");
+    if (managed.find('#') != std::string::npos) {
+        std::istringstream ids(managed.substr(managed.find('#') + 1));
+        std::string id;
+        while (std::getline(ids, id, ',')) order.push_back(std::stoul(id, nullptr, 16));
+        return order;
+    }
+    // xwininfo names the root's children top first, one a line.
+    for (const std::string& line : run_command("xwininfo -root -children").out) {
+        const size_t at = line.find("0x");
+        if (at != std::string::npos && line.find_first_not_of(' ') == at) {
+            order.insert(order.begin(), std::stoul(line.substr(at), nullptr, 16));
+        }
+    }
+    return order;
+}
+
+}  // namespace
+
+bool IsAbove(const std::string& upper, const std::string& lower) {
+    const std::vector<unsigned long> order = StackingOrder();
+    const auto up = std::find(order.begin(), order.end(), std::stoul(upper));
+    const auto down = std::find(order.begin(), order.end(), std::stoul(lower));
+    return up != order.end() && down != order.end() && up > down;
+}
+
+std::string WindowProperty(const std::string& window, const std::string& name) {
+    const std::string target = window == "-root" ? "-root" : "-id " + window;
+    const std::vector<std::string> out = run_command("xprop " + target + " " + name).out;
+    if (out.empty() || out.front().find("not found") != std::string::npos) return "";
+    return out.front();
+}
+
+Area ButtonFaceShown(const std::string& window) {
+    const Area area = ClientArea(window);
+    // Only what lies on the screen can be seen.
+    const int left = std::max(area.x, 0);
+    const int top = std::max(area.y, 0);
+    const int right = std::min(area.x + area.width, kScreenWidth);
+    const int bottom = std::min(area.y + area.height, kScreenHeight);
+    Area face{0, 0, 0, 0};
+    if (right <= left || bottom <= top) return face;
+    const glowtest::Pixels p = glowtest::ReadScreen(left, top, right - left, bottom - top);
+    int x0 = p.width, y0 = p.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            const std::uint8_t* c = p.At(x, p.height - 1 - y);
+            if (c[0] != kButtonGrey || c[1] != kButtonGrey || c[2] != kButtonGrey) continue;
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
+    }
+    if (x1 < 0) return face;
+    return {left + x0, top + y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+bool ClickOnScreen(Spot spot) {
+    return glowtest::Xdotool("mousemove " + std::to_string(spot.x) + " " + std::to_string(spot.y) +
+                             " click 1");
+}
+
+void SaveScreen(const std::string& name) {
+    glowtest::SavePicture(name, glowtest::ReadScreen(0, 0, kScreenWidth, kScreenHeight));
 }
 
 bool WaitFor(const std::function<bool()>& cond, int timeoutMsecs) {

@@ -114,6 +114,57 @@ private:
     bool hadDisplay_ = false;
 };
 
+// A window manager, openbox, on the display that DISPLAY names while the
+// object lives, with its settings and files in the folder `dir` (none of
+// the user's).
+class WindowManager {
+public:
+    explicit WindowManager(const std::string& dir);
+    // Ends it.
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    // Whether it manages the screen.
+    bool Started() const { return started_; }
+    // Returns once the manager has handled every event that came before
+    // (the raise and the focus that a click brings): it has answered a
+    // request that came after them. False when it did not answer.
+    bool Sync();
+
+private:
+    std::unique_ptr<ChildProcess> process_;
+    bool started_ = false;
+};
+
+// The screen of the tests' X servers.
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+
+// A rectangle of the screen.
+struct Area {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+// Where a window's contents stand on the screen, without a manager's frame.
+Area ClientArea(const std::string& window);
+// Whether `upper` stands above `lower`: in the window manager's stacking
+// order (xprop's _NET_CLIENT_LIST_STACKING) when one runs, else among the
+// children of the root window.
+bool IsAbove(const std::string& upper, const std::string& lower);
+// A property of a window as xprop shows it, "" when the window has none.
+std::string WindowProperty(const std::string& window, const std::string& name);
+// The face of a push button that a window shows, found by its grey in a
+// picture of the window's area on the screen (a message window shows no
+// other such grey); width 0 when none shows.
+Area ButtonFaceShown(const std::string& window);
+// A click of the left button at a point of the screen.
+bool ClickOnScreen(Spot spot);
+// The whole screen as <name>.png among the tests' pictures.
+void SaveScreen(const std::string& name);
+
 // The tavrel processes whose working directory is `dir`: none is left once
 // a test's program has ended.
 std::vector<pid_t> TavrelProcessesIn(const std::string& dir);

@@ -290,6 +290,33 @@ bool RequestClose(unsigned long xWindow, const char* displayName) {
     return sent;
 }
 
+bool RequestMaximise(unsigned long xWindow, bool vertically, bool horizontally) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    // The request's fields: add the states, as an application asks.
+    constexpr long kAdd = 1;
+    constexpr long kFromApplication = 1;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xWindow;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = kAdd;
+    long* state = &event.xclient.data.l[1];
+    if (vertically) {
+        *state++ = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    }
+    if (horizontally) {
+        *state = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    }
+    event.xclient.data.l[3] = kFromApplication;
+    const bool sent = XSendEvent(display, DefaultRootWindow(display), False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
+    XSync(display, False);
+    XCloseDisplay(display);
+    return sent;
+}
+
 }  // namespace glowtest
 
 // Takes the place of freeglut's glutIdleFunc for the toolkit linked into a

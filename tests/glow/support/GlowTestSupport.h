@@ -81,6 +81,12 @@ bool Xdotool(const std::string& args);
 // named. True when it was sent.
 bool RequestClose(unsigned long xWindow, const char* displayName = nullptr);
 
+// What a window manager's maximise button asks of the manager: a
+// _NET_WM_STATE message to the root window of the default display that
+// adds the maximised state, vertically, horizontally or both. True when it
+// was sent.
+bool RequestMaximise(unsigned long xWindow, bool vertically, bool horizontally);
+
 }  // namespace glowtest
 
 #endif

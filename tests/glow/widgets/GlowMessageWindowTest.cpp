@@ -9,6 +9,7 @@
 #include "glow/widgets/GlowLabelWidget.h"
 #include "glow/widgets/GlowMessageWindow.h"
 #include "glow/widgets/GlowPushButtonWidget.h"
+#include "glow/widgets/Glow_FitText.h"
 #include "glow/widgets/Glow_MessageWindowButton.h"
 #include "tests/glow/widgets/GlowTextFieldTestFixture.h"
 
@@ -48,6 +49,33 @@ TEST(MessageWindowLayout, Table) {
         if (!c.buttonW.empty()) {
             EXPECT_EQ(layout.buttonY, c.buttonY);
         }
+    }
+}
+
+// In the 8 x 13 font every character is 8 pixels wide.
+TEST(MessageWindowText, FitsWidthAndLines) {
+    const struct {
+        const char* name;
+        std::string text;
+        int maxWidth, maxLines;
+        std::string fitted;
+    } cases[] = {
+        {"fits: given back with its line ends", "ab\r\ncd", 80, 5, "ab\r\ncd"},
+        {"a full line stays whole", "abcd", 32, 1, "abcd"},
+        {"broken after its last space", "aaa bbb ccc", 64, 5, "aaa bbb\nccc"},
+        {"a word wider than the line is broken between characters", "abcdefghij", 32, 5,
+         "abcd\nefgh\nij"},
+        {"each given line broken on its own", "aaaa aa\nb", 40, 5, "aaaa\naa\nb"},
+        {"past the lines, cut and ending in dots", "abcdefghij", 32, 2, "abcd\ne..."},
+        {"given lines past the lines, cut too", "ab\ncd\nef", 80, 2, "ab\ncd..."},
+        {"no line counts as one", "ab\ncd", 80, 0, "ab..."},
+        {"narrower than a character: one a line", "abc", 1, 5, "a\nb\nc"},
+        {"an empty text", "", 10, 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(glow::Glow_FitText(c.text, glow::GlowFont::fixed8x13, c.maxWidth, c.maxLines),
+                  c.fitted);
     }
 }
 
@@ -284,6 +312,49 @@ TEST_F(MessageWindowTest, NullButtonsAndTextAndNoReceiver) {
     EXPECT_STREQ(w->Button(0)->GetText(), "OK");
     WindowKey(w, 13);
     EXPECT_TRUE(Gone());  // closes without telling anybody
+}
+
+// A text too wide or too long for the screen is broken into lines and cut:
+// the whole window, its "OK" too, stands on the screen, also where it
+// would pass the screen's edge from the place asked for.
+TEST_F(MessageWindowTest, ALongTextFitsTheScreen) {
+    const int screenWidth = glutGet(GLUT_SCREEN_WIDTH);
+    const int screenHeight = glutGet(GLUT_SCREEN_HEIGHT);
+    const struct {
+        const char* name;
+        int x, y;
+        size_t length;
+        bool cut;
+    } cases[] = {
+        {"wider than the screen", 100, 100, 4000, false},
+        {"where the window system puts it", -1, -1, 4000, false},
+        {"longer than the screen: cut", 100, 100, 100000, true},
+        {"asked for near the corner", screenWidth - 50, screenHeight - 50, 1000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        for (size_t i = 0; i < c.length; ++i) text += i % 10 == 9 ? ' ' : 'w';
+        auto* w = new GlowMessageWindow("Error Message", c.x, c.y, text.c_str(), "OK", &receiver);
+        id = w->WindowId();
+        End();
+        ASSERT_TRUE(glowtest::WaitUntilMapped(w));
+        ASSERT_TRUE(glowtest::PumpUntil(
+            [w] { return w->GetGlutState(GLUT_WINDOW_WIDTH) == w->FixedWidth(); }));
+        EXPECT_LE(w->FixedWidth(), screenWidth);
+        EXPECT_LE(w->FixedHeight(), screenHeight);
+        const std::string shown = static_cast<glow::GlowLabelWidget*>(w->TextLabel())->GetText();
+        EXPECT_EQ(shown.size() >= 3 && shown.compare(shown.size() - 3, 3, "...") == 0, c.cut);
+        if (c.x >= 0) {
+            ASSERT_TRUE(glowtest::PumpUntil([&] {
+                return w->GetGlutState(GLUT_WINDOW_X) + w->FixedWidth() <= screenWidth &&
+                       w->GetGlutState(GLUT_WINDOW_Y) + w->FixedHeight() <= screenHeight;
+            })) << w->GetGlutState(GLUT_WINDOW_X)
+                << ", " << w->GetGlutState(GLUT_WINDOW_Y);
+        }
+        WindowKey(w, 13);
+        EXPECT_TRUE(Gone());
+    }
 }
 
 TEST_F(MessageWindowTest, ParamsChooseKeysAndSpacing) {

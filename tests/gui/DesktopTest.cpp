@@ -1,0 +1,349 @@
+// The program's message windows on a desktop: the real tavrel in an X
+// server of each case's own, with the window manager openbox or without
+// one, driven with real X clicks and keys. A message stays above the
+// window it belongs to and Enter closes it, a maximised message takes the
+// click where its "OK" is drawn, and messages that open together or that
+// are long can be read, "OK" and all.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "glow/widgets/GlowMessageWindow.h"
+#include "tests/analysis/testsupport.h"
+#include "tests/glow/support/GlowTestSupport.h"
+#include "tests/gui/WindowProgram.h"
+
+using guitest::Area;
+using guitest::kQuitMsecs;
+using guitest::kRunMsecs;
+using guitest::kShowMsecs;
+using guitest::Spot;
+using guitest::WindowProgram;
+
+namespace {
+
+constexpr const char* kError = "Error Message";
+constexpr const char* kSuccess = "Success Message";
+// Rows over a button's face that its bevel takes, at most.
+constexpr int kBevelRoom = 4;
+// A spot of the tree view, where a click does nothing but reach the window.
+constexpr Spot kTreeSpot{500, 225};
+
+Spot Middle(const Area& area) {
+    return {area.x + area.width / 2, area.y + area.height / 2};
+}
+
+bool Overlap(const Area& a, const Area& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+bool FitsTheScreen(const Area& a) {
+    return a.x >= 0 && a.y >= 0 && a.x + a.width <= guitest::kScreenWidth &&
+           a.y + a.height <= guitest::kScreenHeight;
+}
+
+struct Size {
+    int width;
+    int height;
+};
+
+// The size of the message window that says `text`, as the toolkit lays it
+// out: one built in this process, on the test's own display, and deleted
+// again.
+Size MessageSize(const char* text) {
+    auto* window = new glow::GlowMessageWindow(kError, 100, 100, text, "OK", nullptr);
+    const Size size{window->FixedWidth(), window->FixedHeight()};
+    delete window;
+    // Gone from the X server too, so that it is not taken for the
+    // program's.
+    EXPECT_TRUE(
+        glowtest::PumpUntil([] { return guitest::WindowsTitled(kError).empty(); }, kShowMsecs));
+    return size;
+}
+
+// Whether a message shows in the size it is laid out for, painted so: its
+// "OK" (whose face `face` receives) centred in it. Before, it may show in
+// the size that it was made in, or what it painted there.
+bool ShowsAsLaidOut(const std::string& message, Size size, Area* face) {
+    const Area area = guitest::ClientArea(message);
+    *face = guitest::ButtonFaceShown(message);
+    return area.width == size.width && area.height == size.height && face->width > 0 &&
+           std::abs(2 * (face->x - area.x) + face->width - area.width) <= 2;
+}
+
+// What xprop shows of a window id.
+std::string HexId(const std::string& window) {
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(window));
+    return hex;
+}
+
+// The X server of a case, with openbox on it or not, and the program in
+// its window there.
+class Desktop {
+public:
+    Desktop(const TempDir& dir, bool withManager) : server_(dir.path("xvfb.log")) {
+        EXPECT_TRUE(server_.Started());
+        if (withManager) {
+            manager_ = std::make_unique<guitest::WindowManager>(dir.path(""));
+            EXPECT_TRUE(manager_->Started()) << read_file(dir.path("wm.log"));
+        }
+        program_ =
+            std::make_unique<WindowProgram>(dir.path(""), std::vector<std::string>{tavrel_bin()});
+        window_ = guitest::WaitForMainWindow();
+    }
+
+    WindowProgram& Program() { return *program_; }
+    const std::string& Window() const { return window_; }
+    // Null without a manager.
+    guitest::WindowManager* Manager() { return manager_.get(); }
+
+private:
+    guitest::OwnXServer server_;
+    std::unique_ptr<guitest::WindowManager> manager_;
+    std::unique_ptr<WindowProgram> program_;
+    std::string window_;
+};
+
+class DesktopTest : public guitest::WindowProgramTest {
+protected:
+    // The desktop of a case, once its main window shows.
+    std::unique_ptr<Desktop> Start(bool withManager) {
+        auto d = std::make_unique<Desktop>(dir, withManager);
+        EXPECT_FALSE(d->Window().empty()) << d->Program().Errors();
+        return d;
+    }
+
+    // "Open Input File" on a file that does not exist: the "Error Message"
+    // window, "" when none came.
+    std::string OpenMissingFile(const Desktop& d) {
+        std::remove(dir.path("input.seq").c_str());
+        EXPECT_TRUE(guitest::ClickAt(d.Window(), spots.open));
+        return guitest::WaitForWindow(kError);
+    }
+
+    // "Quit" ends the program as ever, with nothing on standard error.
+    void Quit(Desktop& d) {
+        ASSERT_TRUE(guitest::ClickAt(d.Window(), spots.quit));
+        ASSERT_TRUE(d.Program().WaitForExit(kQuitMsecs));
+        EXPECT_EQ(d.Program().ExitCode(), 0);
+        EXPECT_EQ(d.Program().Errors(), "");
+    }
+};
+
+// A click on the main window while an "Error Message" is up leaves the
+// message above it, whether a window manager raised the main window on that
+// click (openbox) or another program had raised it before; Enter then
+// closes the message, and the window's controls answer again.
+TEST_F(DesktopTest, AMessageStaysAboveItsWindowAndEnterClosesIt) {
+    const struct {
+        const char* what;
+        bool withManager;
+    } cases[] = {
+        {"openbox raises the main window that is clicked", true},
+        {"another program raised the main window, no window manager", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto d = Start(c.withManager);
+        ASSERT_FALSE(d->Window().empty());
+        const std::string message = OpenMissingFile(*d);
+        ASSERT_FALSE(message.empty());
+        ASSERT_TRUE(
+            guitest::WaitFor([&] { return guitest::IsAbove(message, d->Window()); }, kShowMsecs));
+        // What the window manager learns: a dialog of the main window.
+        EXPECT_EQ(guitest::WindowProperty(message, "WM_TRANSIENT_FOR"),
+                  "WM_TRANSIENT_FOR(WINDOW): window id # " + HexId(d->Window()));
+        EXPECT_EQ(guitest::WindowProperty(message, "_NET_WM_WINDOW_TYPE"),
+                  "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG");
+        if (!c.withManager) {
+            ASSERT_TRUE(glowtest::Xdotool("windowraise " + d->Window()));
+            ASSERT_TRUE(guitest::WaitFor([&] { return guitest::IsAbove(d->Window(), message); },
+                                         kShowMsecs));
+        }
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), kTreeSpot));
+        if (d->Manager() != nullptr) {
+            ASSERT_TRUE(d->Manager()->Sync());
+        }
+        EXPECT_TRUE(
+            guitest::WaitFor([&] { return guitest::IsAbove(message, d->Window()); }, kShowMsecs))
+            << "the message is buried under its window";
+        guitest::SaveScreen(std::string("message_above_its_window_") +
+                            (c.withManager ? "openbox" : "alone"));
+        // With a manager the keys go where it puts the keyboard, as a
+        // user's do; without one, to the window given the focus.
+        if (c.withManager) {
+            ASSERT_TRUE(glowtest::Xdotool("key Return"));
+        } else {
+            ASSERT_TRUE(guitest::KeysTo(message, "Return"));
+        }
+        EXPECT_TRUE(guitest::WaitUntilNoWindow(kError)) << "Enter does not close the message";
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.open));
+        EXPECT_EQ(guitest::AnswerMessage(), kError);
+        Quit(*d);
+    }
+}
+
+// A message that the window manager maximises shows its text and its
+// "OK" at the bottom left of the screen; a click on "OK" there closes it.
+TEST_F(DesktopTest, AMaximisedMessageTakesTheClickWhereItsOkIsDrawn) {
+    const struct {
+        const char* what;
+        bool horizontally;
+    } cases[] = {
+        {"maximised", true},
+        {"maximised vertically", false},
+    };
+    const Size laidOut = MessageSize("Invalid Path");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto d = Start(true);
+        ASSERT_FALSE(d->Window().empty());
+        const std::string message = OpenMissingFile(*d);
+        ASSERT_FALSE(message.empty());
+        Area face{0, 0, 0, 0};
+        ASSERT_TRUE(
+            guitest::WaitFor([&] { return ShowsAsLaidOut(message, laidOut, &face); }, kShowMsecs));
+        const Area fixed = guitest::ClientArea(message);
+        ASSERT_TRUE(glowtest::RequestMaximise(std::stoul(message), true, c.horizontally));
+        // Maximised and painted anew: "OK" stands below the window's old
+        // place.
+        ASSERT_TRUE(guitest::WaitFor(
+            [&] {
+                face = guitest::ButtonFaceShown(message);
+                return face.width > 0 && face.y > fixed.y + fixed.height;
+            },
+            kShowMsecs));
+        guitest::SaveScreen(std::string("message_") + (c.horizontally ? "maximised" : "tall"));
+        ASSERT_TRUE(guitest::ClickOnScreen(Middle(face)));
+        EXPECT_TRUE(guitest::WaitUntilNoWindow(kError)) << "\"OK\" does nothing where it is drawn";
+        Quit(*d);
+    }
+}
+
+// Whether every pixel of `a` on the screen shows the same as in `before`.
+bool Unchanged(const Area& a, const glowtest::Pixels& before) {
+    return glowtest::ReadScreen(a.x, a.y, a.width, a.height).rgba == before.rgba;
+}
+
+// Two messages up at once, the second opened while the first is up (a run
+// that fails while "Open Input File" says that it runs), stand apart: the
+// first one's text shows as before.
+TEST_F(DesktopTest, TwoMessagesUpAtOnceCanBothBeRead) {
+    const struct {
+        const char* what;
+        bool withManager;
+    } cases[] = {
+        {"openbox", true},
+        {"no window manager", false},
+    };
+    const std::string fifo = dir.path("input.seq");
+    const Size firstSize = MessageSize("An analysis is already running");
+    const Size secondSize = MessageSize("UNKNOWN BASE: X");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(guitest::MakeFifo(fifo));
+        const auto d = Start(c.withManager);
+        ASSERT_FALSE(d->Window().empty());
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.open));
+        ASSERT_EQ(guitest::AnswerMessage(), kSuccess);
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.run));
+        const int input = guitest::WriterOnceTheRunReads(fifo);
+        ASSERT_GE(input, 0);
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.open));
+        const std::string first = guitest::WaitForWindow(kError);
+        ASSERT_FALSE(first.empty());
+        Area firstFace{0, 0, 0, 0};
+        ASSERT_TRUE(guitest::WaitFor([&] { return ShowsAsLaidOut(first, firstSize, &firstFace); },
+                                     kShowMsecs));
+        // The first one's text: all of it above its "OK" and the button's
+        // bevel, which changes once the second message is up.
+        const Area lower = guitest::ClientArea(first);
+        const Area text{lower.x, lower.y, lower.width, firstFace.y - kBevelRoom - lower.y};
+        const glowtest::Pixels before =
+            glowtest::ReadScreen(text.x, text.y, text.width, text.height);
+
+        // The run reads a base that is none: its message opens too.
+        ASSERT_TRUE(guitest::WriteAndClose(input, "2 4\na ACGT\nb ACXT\n"));
+        std::string second;
+        ASSERT_TRUE(guitest::WaitFor(
+            [&] {
+                for (const std::string& w : guitest::WindowsTitled(kError)) {
+                    if (w != first) second = w;
+                }
+                Area face{0, 0, 0, 0};
+                return !second.empty() && ShowsAsLaidOut(second, secondSize, &face);
+            },
+            kRunMsecs));
+        guitest::SaveScreen(std::string("two_messages_") + (c.withManager ? "openbox" : "alone"));
+        EXPECT_FALSE(Overlap(lower, guitest::ClientArea(second)));
+        EXPECT_TRUE(Unchanged(text, before)) << "the first message's text is hidden";
+
+        ASSERT_TRUE(guitest::KeysTo(second, "Return"));
+        ASSERT_TRUE(guitest::WaitFor([&] { return guitest::WindowsTitled(kError).size() == 1; },
+                                     kShowMsecs));
+        ASSERT_TRUE(guitest::KeysTo(first, "Return"));
+        ASSERT_TRUE(guitest::WaitUntilNoWindow(kError));
+        Quit(*d);
+    }
+}
+
+// A path of this many characters: folders of kFolderLength characters and
+// the file name "in.seq".
+std::string LongPath(size_t length) {
+    constexpr size_t kFolderLength = 200;
+    const std::string file = "in.seq";
+    std::string path;
+    while (path.size() + file.size() < length) {
+        const size_t room = length - file.size() - path.size() - 1;
+        path += std::string(std::min(room, kFolderLength), 'f') + "/";
+    }
+    return path + file;
+}
+
+// A run's message that names a path wider than the screen (its tree file
+// cannot be made) comes in a window that fits the screen, its text broken
+// into lines, and its "OK" shows and closes it.
+TEST_F(DesktopTest, ALongMessageFitsTheScreenAndItsOkShows) {
+    const size_t lengths[] = {1000, 4000};
+    for (const size_t length : lengths) {
+        SCOPED_TRACE(length);
+        const std::string path = LongPath(length);
+        ASSERT_EQ(path.size(), length);
+        std::filesystem::create_directories(dir.path(path + ".tre"));
+        dir.write(path, read_file(std::string(TAVREL_SOURCE_DIR) + "/data/input.seq"));
+        const auto d = Start(false);
+        ASSERT_FALSE(d->Window().empty());
+        // The field's "input.seq" gives way to the path, typed.
+        ASSERT_TRUE(guitest::TypeNumber(d->Window(), spots.inputFieldEnd, 9, ""));
+        ASSERT_TRUE(glowtest::Xdotool("type --delay 0 " + shell_quote(path)));
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.open));
+        ASSERT_EQ(guitest::AnswerMessage(), kSuccess);
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.run));
+        const std::string message = guitest::WaitForWindow(kError);
+        ASSERT_FALSE(message.empty());
+        // Its "OK" shows, or the window is too large for the screen.
+        Area face{0, 0, 0, 0};
+        ASSERT_TRUE(guitest::WaitFor(
+            [&] {
+                face = guitest::ButtonFaceShown(message);
+                return face.width > 0 || !FitsTheScreen(guitest::ClientArea(message));
+            },
+            kShowMsecs));
+        guitest::SaveScreen("long_message_" + std::to_string(length));
+        const Area area = guitest::ClientArea(message);
+        ASSERT_TRUE(FitsTheScreen(area))
+            << area.width << " x " << area.height << " at " << area.x << ", " << area.y;
+        ASSERT_TRUE(guitest::ClickOnScreen(Middle(face)));
+        EXPECT_TRUE(guitest::WaitUntilNoWindow(kError));
+        Quit(*d);
+    }
+}
+
+}  // namespace
