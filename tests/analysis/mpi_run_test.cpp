@@ -6,12 +6,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/analysismodule.h"
+#include "analysis/blockedsignals.h"
 #include "testsupport.h"
 
 namespace {
@@ -370,6 +374,124 @@ TEST(MpiRun, ProcessesEndWithTheirProcessManager) {
         rank.end();
     }
     EXPECT_EQ(read_file(dir.path("out.tre")), "");
+}
+
+namespace {
+
+// Whether the first thread of process `pid` blocks INT, TERM, HUP and QUIT
+// (as /proc shows its mask); false once it has gone.
+bool blocks_termination_signals(pid_t pid) {
+    std::istringstream status(read_file("/proc/" + std::to_string(pid) + "/status"));
+    const std::string key = "SigBlk:";
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(key, 0) != 0) continue;
+        const unsigned long long mask = std::stoull(line.substr(key.size()), nullptr, 16);
+        return std::all_of(std::begin(kTerminationSignals), std::end(kTerminationSignals),
+                           [&](int signal) { return (mask >> (signal - 1)) & 1; });
+    }
+    return false;
+}
+
+std::vector<std::string> entries_of(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return sorted(names);
+}
+
+}  // namespace
+
+// A process that waits in MPI_Init for a peer that never comes (the second
+// program forgot -mpi, an easy slip, and ends at once) ends at a signal
+// that ends programs, though MPI starts with these signals blocked: killed
+// by the signal, which mpiexec reports, nothing written, no process left.
+// The window mode starts MPI with MPI_Init_thread. mpiexec hands on what it
+// gets itself (timeout's TERM, a terminal's Ctrl-C). A signal that was
+// ignored when the group started (nohup mpiexec ...) stays ignored: a TERM
+// sent after it ends the process.
+TEST(MpiRun, TerminationSignalEndsAProcessWaitingInMpiInit) {
+    enum class To { process_zero, mpiexec };
+    struct Case {
+        int signal;
+        bool window;
+        To to;
+        bool hangup_ignored;
+        int exit_code;
+        // mpiexec's last line of a process that a signal ended; "": none.
+        std::string report;
+    };
+    const std::string killed = "YOUR APPLICATION TERMINATED WITH THE EXIT STRING: ";
+    const Case cases[] = {
+        {SIGTERM, false, To::process_zero, false, SIGTERM, killed + "Terminated (signal 15)"},
+        {SIGINT, false, To::process_zero, false, SIGINT, killed + "Interrupt (signal 2)"},
+        {SIGHUP, false, To::process_zero, false, SIGHUP, killed + "Hangup (signal 1)"},
+        {SIGQUIT, false, To::process_zero, false, SIGQUIT, killed + "Quit (signal 3)"},
+        {SIGTERM, true, To::process_zero, false, SIGTERM, killed + "Terminated (signal 15)"},
+        {SIGINT, true, To::process_zero, false, SIGINT, killed + "Interrupt (signal 2)"},
+        {SIGHUP, true, To::process_zero, false, SIGHUP, killed + "Hangup (signal 1)"},
+        {SIGQUIT, true, To::process_zero, false, SIGQUIT, killed + "Quit (signal 3)"},
+        // mpiexec then ends with the highest exit code of the processes
+        // that ended by themselves: the peer's.
+        {SIGTERM, false, To::mpiexec, false, 2, ""},
+        {SIGINT, false, To::mpiexec, false, 2, ""},
+        {SIGTERM, false, To::process_zero, true, SIGTERM, killed + "Terminated (signal 15)"},
+    };
+    const std::string peer_ends = "Syntax Error: nogui argument requires output_path argument";
+    TempDir dir;
+    const std::string in = dir.write("in.txt", kFive);
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.window ? " in the window mode" : "") +
+                     (c.to == To::mpiexec ? " to mpiexec" : " to process 0") +
+                     (c.hangup_ignored ? ", HUP ignored and sent first" : ""));
+        BoundedRun run;
+        run.dir = dir.path("run" + std::to_string(index++));
+        std::filesystem::create_directory(run.dir);
+        if (c.hangup_ignored) run.args = {"sh", "-c", "trap '' HUP; exec \"$@\"", "sh"};
+        run.args = with(run.args, {TAVREL_MPIEXEC, "-n", "1", tavrel_bin(), "-mpi"});
+        if (!c.window) run.args.push_back("-nogui");
+        run.args = with(run.args, {"-input_path", in, "-output_path", "out.tre", ":", "-n", "1",
+                                   tavrel_bin(), "-nogui", "-epochs", "100"});
+        std::unique_ptr<ProcessWatch> zero;
+        run.while_running = [&](pid_t mpiexec) {
+            pid_t waiting = -1;
+            ASSERT_TRUE(poll_until(
+                [&] {
+                    const std::vector<std::string> said =
+                        lines_of(read_file(bounded_out_path(run)));
+                    if (std::find(said.begin(), said.end(), peer_ends) == said.end()) return false;
+                    const std::vector<pid_t> proxies = children_named(mpiexec, "hydra_pmi_proxy");
+                    if (proxies.size() != 1) return false;
+                    const std::vector<pid_t> started = children_named(proxies[0], "tavrel");
+                    if (started.size() != 1 || !blocks_termination_signals(started[0])) {
+                        return false;
+                    }
+                    waiting = started[0];
+                    return true;
+                },
+                run.bound_msecs))
+                << "process 0 did not come to wait in MPI_Init alone";
+            zero = std::make_unique<ProcessWatch>(waiting);
+            if (c.hangup_ignored) zero->send(SIGHUP);
+            if (c.to == To::mpiexec) {
+                ASSERT_EQ(::kill(mpiexec, c.signal), 0);
+            } else {
+                zero->send(c.signal);
+            }
+        };
+        const BoundedResult result = run_bounded(run);
+        EXPECT_FALSE(result.timed_out) << "the group did not end:\n" << result.hang_report;
+        EXPECT_EQ(status_text(result.wait_status), "exit code " + std::to_string(c.exit_code))
+            << result.err;
+        if (!c.report.empty()) {
+            EXPECT_EQ(count_of(result.out, c.report), 1) << ::testing::PrintToString(result.out);
+        }
+        ASSERT_TRUE(zero);
+        EXPECT_TRUE(zero->ended()) << "process 0 lived on";
+        zero->end();
+        EXPECT_EQ(entries_of(run.dir), std::vector<std::string>{}) << "nothing is written";
+    }
 }
 
 // MPI learns the machine's layout without looking for X servers: a
