@@ -5,13 +5,20 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
 
 constexpr int kWaitForEver = -1;
+// The watch's thread needs little stack; the default (8 MiB) would take
+// address space that a process under a limit (ulimit -v) needs for MPI's
+// own threads and the run.
+constexpr std::size_t kStackBytes = 128 * 1024;
 
 [[noreturn]] void end_by(int signal) {
     struct sigaction action {};
@@ -38,8 +45,13 @@ EndingSignalWatch::EndingSignalWatch(const sigset_t& signals) {
     if (sigisemptyset(&signals)) return;
     signals_fd_ = signalfd(-1, &signals, SFD_CLOEXEC);
     stop_fd_ = eventfd(0, EFD_CLOEXEC);
-    running_ =
-        signals_fd_ >= 0 && stop_fd_ >= 0 && pthread_create(&thread_, nullptr, watch, this) == 0;
+    if (signals_fd_ < 0 || stop_fd_ < 0) return;
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return;
+    pthread_attr_setstacksize(&attributes,
+                              std::max(kStackBytes, static_cast<std::size_t>(PTHREAD_STACK_MIN)));
+    running_ = pthread_create(&thread_, &attributes, watch, this) == 0;
+    pthread_attr_destroy(&attributes);
 }
 
 EndingSignalWatch::~EndingSignalWatch() {

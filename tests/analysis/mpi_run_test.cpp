@@ -417,26 +417,27 @@ TEST(MpiRun, TerminationSignalEndsAProcessWaitingInMpiInit) {
         bool window;
         To to;
         bool hangup_ignored;
-        int exit_code;
-        // mpiexec's last line of a process that a signal ended; "": none.
+        // mpiexec's line for a process that the signal ended.
         std::string report;
     };
     const std::string killed = "YOUR APPLICATION TERMINATED WITH THE EXIT STRING: ";
     const Case cases[] = {
-        {SIGTERM, false, To::process_zero, false, SIGTERM, killed + "Terminated (signal 15)"},
-        {SIGINT, false, To::process_zero, false, SIGINT, killed + "Interrupt (signal 2)"},
-        {SIGHUP, false, To::process_zero, false, SIGHUP, killed + "Hangup (signal 1)"},
-        {SIGQUIT, false, To::process_zero, false, SIGQUIT, killed + "Quit (signal 3)"},
-        {SIGTERM, true, To::process_zero, false, SIGTERM, killed + "Terminated (signal 15)"},
-        {SIGINT, true, To::process_zero, false, SIGINT, killed + "Interrupt (signal 2)"},
-        {SIGHUP, true, To::process_zero, false, SIGHUP, killed + "Hangup (signal 1)"},
-        {SIGQUIT, true, To::process_zero, false, SIGQUIT, killed + "Quit (signal 3)"},
-        // mpiexec then ends with the highest exit code of the processes
-        // that ended by themselves: the peer's.
-        {SIGTERM, false, To::mpiexec, false, 2, ""},
-        {SIGINT, false, To::mpiexec, false, 2, ""},
-        {SIGTERM, false, To::process_zero, true, SIGTERM, killed + "Terminated (signal 15)"},
+        {SIGTERM, false, To::process_zero, false, killed + "Terminated (signal 15)"},
+        {SIGINT, false, To::process_zero, false, killed + "Interrupt (signal 2)"},
+        {SIGHUP, false, To::process_zero, false, killed + "Hangup (signal 1)"},
+        {SIGQUIT, false, To::process_zero, false, killed + "Quit (signal 3)"},
+        {SIGTERM, true, To::process_zero, false, killed + "Terminated (signal 15)"},
+        {SIGINT, true, To::process_zero, false, killed + "Interrupt (signal 2)"},
+        {SIGHUP, true, To::process_zero, false, killed + "Hangup (signal 1)"},
+        {SIGQUIT, true, To::process_zero, false, killed + "Quit (signal 3)"},
+        {SIGTERM, false, To::mpiexec, false, killed + "Terminated (signal 15)"},
+        {SIGINT, false, To::mpiexec, false, killed + "Interrupt (signal 2)"},
+        {SIGTERM, false, To::process_zero, true, killed + "Terminated (signal 15)"},
     };
+    // mpiexec that hands on a signal of its own may count process 0's end
+    // as its own clean-up, and then exits with the highest exit code of the
+    // processes that ended by themselves: the peer's.
+    const int peer_exit_code = 2;
     const std::string peer_ends = "Syntax Error: nogui argument requires output_path argument";
     TempDir dir;
     const std::string in = dir.write("in.txt", kFive);
@@ -482,11 +483,11 @@ TEST(MpiRun, TerminationSignalEndsAProcessWaitingInMpiInit) {
         };
         const BoundedResult result = run_bounded(run);
         EXPECT_FALSE(result.timed_out) << "the group did not end:\n" << result.hang_report;
-        EXPECT_EQ(status_text(result.wait_status), "exit code " + std::to_string(c.exit_code))
-            << result.err;
-        if (!c.report.empty()) {
-            EXPECT_EQ(count_of(result.out, c.report), 1) << ::testing::PrintToString(result.out);
-        }
+        const bool reported = count_of(result.out, c.report) == 1;
+        const int exit_code = c.to == To::mpiexec && !reported ? peer_exit_code : c.signal;
+        EXPECT_EQ(status_text(result.wait_status), "exit code " + std::to_string(exit_code))
+            << ::testing::PrintToString(result.out) << result.err;
+        EXPECT_TRUE(reported || c.to == To::mpiexec) << ::testing::PrintToString(result.out);
         ASSERT_TRUE(zero);
         EXPECT_TRUE(zero->ended()) << "process 0 lived on";
         zero->end();
