@@ -14,6 +14,7 @@
 #include "analysis/blockedsignals.h"
 #include "analysis/commandline.h"
 #include "analysis/currentrefusal.h"
+#include "analysis/endingsignalwatch.h"
 #include "analysis/grouprelease.h"
 #include "analysis/mpiprocessgroup.h"
 #include "analysis/outputrelay.h"
@@ -233,10 +234,14 @@ AnalysisStatus process_zero_sequence(AnalysisModule& module, int* argc, char** a
 // MPI_Init starts MPI's own threads (UCX's, for one). Made while the
 // signals that end a process are blocked, they keep the block, so such a
 // signal always reaches a thread of the program, which holds it off while
-// it writes the tree file.
+// it writes the tree file. Meanwhile a watch takes them: MPI_Init may wait
+// for ever for a peer that never comes, and nothing is written yet.
 int initialize_mpi(int* argc, char*** argv, bool threaded) {
     const BlockedSignals held(BlockedSignals::termination());
-    const int rank = MpiProcessGroup::initialize(argc, argv, threaded);
+    const int rank = [&] {
+        const EndingSignalWatch watch(ending_at_start());
+        return MpiProcessGroup::initialize(argc, argv, threaded);
+    }();
     restore_start_dispositions();
     return rank;
 }

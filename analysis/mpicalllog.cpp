@@ -1,8 +1,11 @@
 #include "analysis/mpicalllog.h"
 
+#include <fcntl.h>
 #include <mpi.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 MpiCallLog& MpiCallLog::instance() {
@@ -10,15 +13,43 @@ MpiCallLog& MpiCallLog::instance() {
     return log;
 }
 
-MpiCallLog::FileName MpiCallLog::file_name(int rank) {
+namespace {
+
+// How a file took a name.
+enum class Naming { done, taken, failed };
+
+// Gives `from` the name `to` when no file has it, atomically where the file
+// system can: a rename that replaces nothing, else (NFS) a hard link and
+// the removal of the first name. Neither follows a link at `to`.
+Naming give_name(const char* from, const char* to) {
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return Naming::done;
+    if (errno == EEXIST) return Naming::taken;
+    if (errno != EINVAL && errno != ENOSYS) return Naming::failed;
+    if (link(from, to) != 0) return errno == EEXIST ? Naming::taken : Naming::failed;
+    unlink(from);
+    return Naming::done;
+}
+
+}  // namespace
+
+MpiCallLog::FileName MpiCallLog::file_name(int rank, int number) {
     FileName name;
-    std::snprintf(name.text, sizeof name.text, "tavrel-mpi-%d.log", rank);
+    if (number == 1) {
+        std::snprintf(name.text, sizeof name.text, "tavrel-mpi-%d.log", rank);
+    } else {
+        std::snprintf(name.text, sizeof name.text, "tavrel-mpi-%d.%d.log", rank, number);
+    }
     return name;
 }
 
-MpiCallLog::FileName MpiCallLog::growing_file_name(int rank) {
+MpiCallLog::FileName MpiCallLog::growing_file_name(int rank, long pid, int attempt) {
     FileName name;
-    std::snprintf(name.text, sizeof name.text, "tavrel-mpi-%d.log.part", rank);
+    if (attempt == 1) {
+        std::snprintf(name.text, sizeof name.text, "tavrel-mpi-%d.log.%ld.part", rank, pid);
+    } else {
+        std::snprintf(name.text, sizeof name.text, "tavrel-mpi-%d.log.%ld.%d.part", rank, pid,
+                      attempt);
+    }
     return name;
 }
 
@@ -36,9 +67,17 @@ void MpiCallLog::start() {
 void MpiCallLog::set_group(int rank, int size) {
     rank_ = rank;
     size_ = size;
-    if (!started_ || file_ || failed_) return;
-    file_ = std::fopen(growing_file_name(rank_).c_str(), "w");
-    if (!file_) {
+    if (!started_ || fd_ >= 0 || failed_) return;
+    // A file of this process's own, made here: an entry of that name that
+    // is there already (a symbolic link, another's file) is left alone.
+    constexpr int kMadeAfresh = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    constexpr mode_t kAsFopenMakes = 0666;
+    for (int attempt = 1; attempt <= kMostNames && fd_ < 0; ++attempt) {
+        growing_ = growing_file_name(rank_, static_cast<long>(getpid()), attempt);
+        fd_ = open(growing_.c_str(), kMadeAfresh, kAsFopenMakes);
+        if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
         failed_ = true;
         return;
     }
@@ -50,30 +89,51 @@ void MpiCallLog::set_group(int rank, int size) {
 }
 
 void MpiCallLog::write_buffer() {
-    if (file_ && used_ > 0 && std::fwrite(buffer_, 1, used_, file_) != used_) failed_ = true;
+    for (std::size_t written = 0; fd_ >= 0 && written < used_;) {
+        const ssize_t part = write(fd_, buffer_ + written, used_ - written);
+        if (part < 0 && errno == EINTR) continue;
+        if (part <= 0) {
+            failed_ = true;
+            break;
+        }
+        written += static_cast<std::size_t>(part);
+    }
     used_ = 0;
 }
 
 void MpiCallLog::add(const char* name, double start, double end, long long bytes) {
-    if (!started_ || !file_ || finished_) return;
+    if (!started_ || fd_ < 0 || finished_) return;
     if (kBufferBytes - used_ < kLongestRecord) write_buffer();
     const int written = std::snprintf(buffer_ + used_, kLongestRecord, "%s %d %.9f %.9f %lld\n",
                                       name, rank_, start, end, bytes);
     if (written > 0) used_ += std::min(static_cast<std::size_t>(written), kLongestRecord - 1);
 }
 
+bool MpiCallLog::take_free_name() const {
+    for (int number = 1; number <= kMostNames; ++number) {
+        switch (give_name(growing_.c_str(), file_name(rank_, number).c_str())) {
+            case Naming::done:
+                return true;
+            case Naming::failed:
+                return false;
+            case Naming::taken:
+                break;
+        }
+    }
+    return false;
+}
+
 bool MpiCallLog::finish() {
     if (!started_ || finished_ || rank_ < 0) return true;
     finished_ = true;
-    if (!file_) return false;
+    if (fd_ < 0) return false;
     write_buffer();
-    const bool flushed = std::fflush(file_) == 0;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    const FileName growing = growing_file_name(rank_);
-    if (failed_ || !flushed || !closed ||
-        std::rename(growing.c_str(), own_file_name().c_str()) != 0) {
-        std::remove(growing.c_str());
+    // Some file systems (NFS) report a failed write only when the file is
+    // closed.
+    const bool closed = close(fd_) == 0;
+    fd_ = -1;
+    if (failed_ || !closed || !take_free_name()) {
+        unlink(growing_.c_str());
         return false;
     }
     return true;

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstddef>
-#include <cstdio>
 
 // The record of every MPI call of one process, kept by the profiling layer
 // in mpicalllog.cpp (which defines the MPI functions the program calls and
@@ -13,11 +12,13 @@
 // header, then one line per call in the order made: name, rank, start and
 // end in seconds since MPI_Init was entered, and the bytes of message data
 // of the call on this process. The lines go through a buffer of fixed size
-// into a file beside the final name, which takes that name when MPI is
-// finalised (or aborted): the log appears whole, replacing an older one,
-// and its memory stays the same however long the run. It allocates
-// nothing: it runs inside MPI_Init and MPI_Finalize, where a refusal of
-// memory could not be answered.
+// into a file of the process's own beside the log's names, made afresh
+// (never through a symbolic link), which takes the first free one of them
+// when MPI is finalised (or aborted): the log appears whole, replaces
+// nothing (an older log, a tree file of that name, another run's log) and
+// its memory stays the same however long the run. It allocates nothing: it
+// runs inside MPI_Init and MPI_Finalize, where a refusal of memory could
+// not be answered.
 class MpiCallLog {
 public:
     static MpiCallLog& instance();
@@ -27,14 +28,18 @@ public:
         char text[64];
         const char* c_str() const { return text; }
     };
-    // The name of the log of process `rank`, and of the file it grows in.
-    static FileName file_name(int rank);
-    static FileName growing_file_name(int rank);
+    // The names the log of process `rank` may take, in the order tried:
+    // tavrel-mpi-R.log for `number` 1, tavrel-mpi-R.N.log for N from 2 on.
+    static FileName file_name(int rank, int number = 1);
+    // The file in which the log of process `pid` grows:
+    // tavrel-mpi-R.log.PID.part for `attempt` 1, tavrel-mpi-R.log.PID.N.part
+    // for N from 2 on.
+    static FileName growing_file_name(int rank, long pid, int attempt = 1);
 
     // Seconds since MPI_Init was entered (0 before).
     double now() const;
     void start();
-    // The name of this process's log.
+    // The first name of this process's log.
     FileName own_file_name() const { return file_name(rank_); }
     // This process's place in the group: the log can start its file.
     void set_group(int rank, int size);
@@ -47,10 +52,14 @@ public:
     static constexpr std::size_t kBufferBytes = 64 * 1024;
     // A record line is never longer than this.
     static constexpr std::size_t kLongestRecord = 256;
+    // Names a log tries at most, and names its growing file tries at most.
+    static constexpr int kMostNames = 1000;
 
 private:
     MpiCallLog() = default;
     void write_buffer();
+    // Gives the growing file the first free name of the log.
+    bool take_free_name() const;
 
     bool started_ = false;
     bool finished_ = false;
@@ -58,7 +67,8 @@ private:
     int rank_ = -1;
     int size_ = 0;
     std::chrono::steady_clock::time_point origin_;
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
+    FileName growing_{};
     char buffer_[kBufferBytes];
     std::size_t used_ = 0;
 };

@@ -44,15 +44,28 @@ __attribute__((section(".preinit_array"),
                used)) void (*const record_at_start)(int, char**,
                                                     char**) = record_start_dispositions;
 
+bool started_ignored(int signal) {
+    return (ignored_at_start >> signal) & 1;
+}
+
 }  // namespace
 
 void restore_start_dispositions() {
     for (int signal : kTerminationSignals) {
         struct sigaction action {};
         sigemptyset(&action.sa_mask);
-        action.sa_handler = (ignored_at_start >> signal) & 1 ? SIG_IGN : SIG_DFL;
+        action.sa_handler = started_ignored(signal) ? SIG_IGN : SIG_DFL;
         sigaction(signal, &action, nullptr);
     }
+}
+
+sigset_t ending_at_start() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal : kTerminationSignals) {
+        if (!started_ignored(signal)) sigaddset(&signals, signal);
+    }
+    return signals;
 }
 
 void drop_unwritable_output() {

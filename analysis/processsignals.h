@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 // How the program's process takes the signals that users, pipes and file
 // size limits send it.
 
@@ -11,6 +13,10 @@
 // then a closed terminal or a job system's SIGHUP would not end a run.
 // Call at the start of main, and again once MPI has started.
 void restore_start_dispositions();
+
+// Those of INT, TERM, HUP and QUIT that the program was started with at
+// their default action, which ends it.
+sigset_t ending_at_start();
 
 // Standard output carries progress lines, a courtesy: once it cannot take
 // more, because its reader has gone (`| head -1`) or a file passes the file

@@ -436,6 +436,11 @@ void mpi_comparison(const std::string& tavrel, const std::string& work, const Si
                           {given, dir})
                     .peak_bytes;
             std::remove(out.c_str());
+            // A log never replaces an older one: the older ones go, so that
+            // this run's logs take the names read below.
+            for (int r = 0; r < n; ++r) {
+                std::remove((dir + "/tavrel-mpi-" + std::to_string(r) + ".log").c_str());
+            }
             const ChildRun program =
                 run_child({"mpiexec", "-n", std::to_string(n), tavrel, "-mpi", "-nogui",
                            "-input_path", input, "-output_path", out},

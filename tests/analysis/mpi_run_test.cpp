@@ -6,12 +6,18 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/analysismodule.h"
+#include "analysis/blockedsignals.h"
+#include "analysis/mpicalllog.h"
 #include "testsupport.h"
 
 namespace {
@@ -25,11 +31,14 @@ std::string quote(const std::string& arg) {
 }
 
 // One program of an mpiexec command line: N processes with these arguments,
-// and an address space limit in KiB (ulimit -v) when it is not 0.
+// an address space limit in KiB (ulimit -v) when it is not 0, and a shell
+// command that each runs first, as the process that then becomes the
+// program (its `$$` is the program's pid).
 struct Processes {
     int count;
     std::vector<std::string> args;
     long address_space_kib = 0;
+    std::string first{};
 };
 
 // How a group may end besides by the processes' own exit codes.
@@ -46,6 +55,19 @@ enum class GroupEnd {
 // told that the group may fail to start, the processes must leave no
 // sanitizer report and no failed check on standard error, and abort only
 // when told, whatever their exit code.
+// What the processes of a group wrote on standard error: no sanitizer
+// report and no failed check, and an abort only when told.
+void expect_clean_errors(const std::string& text, GroupEnd end = GroupEnd::normal) {
+    for (const char* sign : {"Sanitizer", "runtime error", "Assertion failed", "MPI_Abort"}) {
+        if (end == GroupEnd::may_fail_to_start) break;
+        if (end == GroupEnd::aborted && std::string(sign) == "MPI_Abort") continue;
+        EXPECT_EQ(text.find(sign), std::string::npos) << text;
+    }
+}
+
+// Runs the group in `dir` (the working directory of every process). Unless
+// told that the group may fail to start, the processes must leave standard
+// error clean, whatever their exit code.
 ProgramResult mpiexec(const std::string& dir, const std::vector<Processes>& programs,
                       GroupEnd end = GroupEnd::normal) {
     const std::string errors = dir + "/mpiexec-stderr.txt";
@@ -53,24 +75,19 @@ ProgramResult mpiexec(const std::string& dir, const std::vector<Processes>& prog
     for (std::size_t i = 0; i < programs.size(); ++i) {
         if (i > 0) command += " :";
         command += " -n " + std::to_string(programs[i].count) + " ";
+        std::string first;
         if (programs[i].address_space_kib > 0) {
-            command +=
-                "bash -c " +
-                quote("ulimit -c 0 && ulimit -v " + std::to_string(programs[i].address_space_kib) +
-                      " && exec \"$0\" \"$@\"") +
-                " ";
+            first = "ulimit -c 0 && ulimit -v " + std::to_string(programs[i].address_space_kib) +
+                    " && ";
         }
+        if (!programs[i].first.empty()) first += programs[i].first + " && ";
+        if (!first.empty()) command += "bash -c " + quote(first + "exec \"$0\" \"$@\"") + " ";
         command += quote(tavrel_bin());
         for (const std::string& arg : programs[i].args) command += " " + quote(arg);
     }
     command += " 2>" + quote(errors) + ")";
     const ProgramResult result = run_command(command);
-    const std::string text = read_file(errors);
-    for (const char* sign : {"Sanitizer", "runtime error", "Assertion failed", "MPI_Abort"}) {
-        if (end == GroupEnd::may_fail_to_start) break;
-        if (end == GroupEnd::aborted && std::string(sign) == "MPI_Abort") continue;
-        EXPECT_EQ(text.find(sign), std::string::npos) << text;
-    }
+    expect_clean_errors(read_file(errors), end);
     std::filesystem::remove(errors);
     return result;
 }
@@ -323,6 +340,25 @@ TEST(MpiRun, ProcessWithoutMemoryEndsTheGroup) {
     EXPECT_EQ(read_file(out), "(old,tree);\n");
 }
 
+namespace {
+
+// The processes of the group that `mpiexec` runs (through its one proxy)
+// once all `count` have started and process 0 waits for a writer of its
+// input, a FIFO, which it opens only once MPI has started on every
+// process; none before.
+std::vector<pid_t> group_waiting_for_input(pid_t mpiexec, int count) {
+    const std::vector<pid_t> proxies = children_named(mpiexec, "hydra_pmi_proxy");
+    if (proxies.size() != 1) return {};
+    const std::vector<pid_t> started = children_named(proxies[0], "tavrel");
+    const bool waiting = std::any_of(started.begin(), started.end(), [](pid_t pid) {
+        return read_file("/proc/" + std::to_string(pid) + "/wchan") == "wait_for_partner";
+    });
+    if (static_cast<int>(started.size()) != count || !waiting) return {};
+    return started;
+}
+
+}  // namespace
+
 // The processes of a group end with mpiexec's proxy, their parent, even
 // when it is killed before it has ended them: mpiexec does so when its
 // deadline for an aborting group passes too soon, and a process left
@@ -344,23 +380,14 @@ TEST(MpiRun, ProcessesEndWithTheirProcessManager) {
     // pid may be another's.
     std::vector<ProcessWatch> ranks;
     run.while_running = [&](pid_t mpiexec) {
-        std::vector<pid_t> proxies;
         std::vector<pid_t> started;
         ASSERT_TRUE(poll_until(
-            [&] {
-                proxies = children_named(mpiexec, "hydra_pmi_proxy");
-                if (proxies.size() == 1) started = children_named(proxies[0], "tavrel");
-                // Process 0 waits for a writer of its input only once MPI has
-                // started on every process.
-                return static_cast<int>(started.size()) == kProcesses &&
-                       std::any_of(started.begin(), started.end(), [](pid_t pid) {
-                           return read_file("/proc/" + std::to_string(pid) + "/wchan") ==
-                                  "wait_for_partner";
-                       });
-            },
+            [&] { return !(started = group_waiting_for_input(mpiexec, kProcesses)).empty(); },
             run.bound_msecs))
             << "the group did not start";
         for (const pid_t pid : started) ranks.emplace_back(pid);
+        const std::vector<pid_t> proxies = children_named(mpiexec, "hydra_pmi_proxy");
+        ASSERT_EQ(proxies.size(), 1u);
         ASSERT_EQ(::kill(proxies[0], SIGKILL), 0);
     };
     const BoundedResult result = run_bounded(run);
@@ -370,6 +397,125 @@ TEST(MpiRun, ProcessesEndWithTheirProcessManager) {
         rank.end();
     }
     EXPECT_EQ(read_file(dir.path("out.tre")), "");
+}
+
+namespace {
+
+// Whether the first thread of process `pid` blocks INT, TERM, HUP and QUIT
+// (as /proc shows its mask); false once it has gone.
+bool blocks_termination_signals(pid_t pid) {
+    std::istringstream status(read_file("/proc/" + std::to_string(pid) + "/status"));
+    const std::string key = "SigBlk:";
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(key, 0) != 0) continue;
+        const unsigned long long mask = std::stoull(line.substr(key.size()), nullptr, 16);
+        return std::all_of(std::begin(kTerminationSignals), std::end(kTerminationSignals),
+                           [&](int signal) { return (mask >> (signal - 1)) & 1; });
+    }
+    return false;
+}
+
+std::vector<std::string> entries_of(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return sorted(names);
+}
+
+}  // namespace
+
+// A process that waits in MPI_Init for a peer that never comes (the second
+// program forgot -mpi, an easy slip, and ends at once) ends at a signal
+// that ends programs, though MPI starts with these signals blocked: killed
+// by the signal, which mpiexec reports, nothing written, no process left.
+// The window mode starts MPI with MPI_Init_thread. mpiexec hands on what it
+// gets itself (timeout's TERM, a terminal's Ctrl-C). A signal that was
+// ignored when the group started (nohup mpiexec ...) stays ignored: a TERM
+// sent after it ends the process.
+TEST(MpiRun, TerminationSignalEndsAProcessWaitingInMpiInit) {
+    enum class To { process_zero, mpiexec };
+    struct Case {
+        int signal;
+        bool window;
+        To to;
+        bool hangup_ignored;
+        // mpiexec's line for a process that the signal ended.
+        std::string report;
+    };
+    const std::string killed = "YOUR APPLICATION TERMINATED WITH THE EXIT STRING: ";
+    const Case cases[] = {
+        {SIGTERM, false, To::process_zero, false, killed + "Terminated (signal 15)"},
+        {SIGINT, false, To::process_zero, false, killed + "Interrupt (signal 2)"},
+        {SIGHUP, false, To::process_zero, false, killed + "Hangup (signal 1)"},
+        {SIGQUIT, false, To::process_zero, false, killed + "Quit (signal 3)"},
+        {SIGTERM, true, To::process_zero, false, killed + "Terminated (signal 15)"},
+        {SIGINT, true, To::process_zero, false, killed + "Interrupt (signal 2)"},
+        {SIGHUP, true, To::process_zero, false, killed + "Hangup (signal 1)"},
+        {SIGQUIT, true, To::process_zero, false, killed + "Quit (signal 3)"},
+        {SIGTERM, false, To::mpiexec, false, killed + "Terminated (signal 15)"},
+        {SIGINT, false, To::mpiexec, false, killed + "Interrupt (signal 2)"},
+        {SIGTERM, false, To::process_zero, true, killed + "Terminated (signal 15)"},
+    };
+    // mpiexec that hands on a signal of its own may count process 0's end
+    // as its own clean-up, and then exits with the highest exit code of the
+    // processes that ended by themselves: the peer's.
+    const int peer_exit_code = 2;
+    const std::string peer_ends = "Syntax Error: nogui argument requires output_path argument";
+    TempDir dir;
+    const std::string in = dir.write("in.txt", kFive);
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.window ? " in the window mode" : "") +
+                     (c.to == To::mpiexec ? " to mpiexec" : " to process 0") +
+                     (c.hangup_ignored ? ", HUP ignored and sent first" : ""));
+        BoundedRun run;
+        run.dir = dir.path("run" + std::to_string(index++));
+        std::filesystem::create_directory(run.dir);
+        if (c.hangup_ignored) run.args = {"sh", "-c", "trap '' HUP; exec \"$@\"", "sh"};
+        run.args = with(run.args, {TAVREL_MPIEXEC, "-n", "1", tavrel_bin(), "-mpi"});
+        if (!c.window) run.args.push_back("-nogui");
+        run.args = with(run.args, {"-input_path", in, "-output_path", "out.tre", ":", "-n", "1",
+                                   tavrel_bin(), "-nogui", "-epochs", "100"});
+        std::unique_ptr<ProcessWatch> zero;
+        run.while_running = [&](pid_t mpiexec) {
+            pid_t waiting = -1;
+            ASSERT_TRUE(poll_until(
+                [&] {
+                    const std::vector<std::string> said =
+                        lines_of(read_file(bounded_out_path(run)));
+                    if (std::find(said.begin(), said.end(), peer_ends) == said.end()) return false;
+                    const std::vector<pid_t> proxies = children_named(mpiexec, "hydra_pmi_proxy");
+                    if (proxies.size() != 1) return false;
+                    const std::vector<pid_t> started = children_named(proxies[0], "tavrel");
+                    if (started.size() != 1 || !blocks_termination_signals(started[0])) {
+                        return false;
+                    }
+                    waiting = started[0];
+                    return true;
+                },
+                run.bound_msecs))
+                << "process 0 did not come to wait in MPI_Init alone";
+            zero = std::make_unique<ProcessWatch>(waiting);
+            if (c.hangup_ignored) zero->send(SIGHUP);
+            if (c.to == To::mpiexec) {
+                ASSERT_EQ(::kill(mpiexec, c.signal), 0);
+            } else {
+                zero->send(c.signal);
+            }
+        };
+        const BoundedResult result = run_bounded(run);
+        EXPECT_FALSE(result.timed_out) << "the group did not end:\n" << result.hang_report;
+        const bool reported = count_of(result.out, c.report) == 1;
+        const int exit_code = c.to == To::mpiexec && !reported ? peer_exit_code : c.signal;
+        EXPECT_EQ(status_text(result.wait_status), "exit code " + std::to_string(exit_code))
+            << ::testing::PrintToString(result.out) << result.err;
+        EXPECT_TRUE(reported || c.to == To::mpiexec) << ::testing::PrintToString(result.out);
+        ASSERT_TRUE(zero);
+        EXPECT_TRUE(zero->ended()) << "process 0 lived on";
+        zero->end();
+        EXPECT_EQ(entries_of(run.dir), std::vector<std::string>{}) << "nothing is written";
+    }
 }
 
 // MPI learns the machine's layout without looking for X servers: a
@@ -498,11 +644,17 @@ ProgramResult run_without_conscience(const TempDir& dir, const std::string& inpu
     return result;
 }
 
-// The calls of one process's log, checked for their form and order.
-std::vector<LogLine> read_log(const std::string& dir, int rank, int size) {
-    const std::string file = dir + "/tavrel-mpi-" + std::to_string(rank) + ".log";
+// The name of a log of process `rank`: tavrel-mpi-R.log, or with `number`
+// from 2 on, tavrel-mpi-R.N.log.
+std::string log_name(int rank, int number = 1) {
+    const std::string start = "tavrel-mpi-" + std::to_string(rank);
+    return start + (number == 1 ? "" : "." + std::to_string(number)) + ".log";
+}
+
+// The calls of the log of process `rank` of `size` in `file`, checked for
+// their form and order: the log is whole.
+std::vector<LogLine> read_log(const std::string& file, int rank, int size) {
     EXPECT_TRUE(file_exists(file)) << file;
-    EXPECT_FALSE(file_exists(file + ".part")) << "the growing file is renamed";
     const std::vector<std::string> lines = lines_of(read_file(file));
     if (lines.empty()) return {};
     EXPECT_EQ(lines[0].rfind("# tavrel MPI call log, rank " + std::to_string(rank) + " of " +
@@ -535,17 +687,24 @@ std::vector<long long> bytes_of(const std::vector<LogLine>& calls, const std::st
 
 }  // namespace
 
-TEST(MpiCallLog, EveryProcessLogsItsCallsAndAnOlderLogIsReplaced) {
+TEST(MpiCallLog, EveryProcessLogsItsCallsAndAnOlderLogIsKept) {
     TempDir dir;
     // A group too small to share its epochs: process 0 trains it alone, as
     // the group would, and tells the other its split.
     const std::string input = dir.write("same.txt", "3 3 a ACG bb ACG c ACG");
     const std::string out = dir.path("out.tre");
-    dir.write("tavrel-mpi-0.log", "an older log\n");
+    dir.write(log_name(0), "an older log\n");
     if (run_without_conscience(dir, input, out).exit_code != 0) return;
+    // The older log stays as it was; the new one takes the next name. Only
+    // the logs of the group's two processes are written, and no growing
+    // file is left.
+    EXPECT_EQ(read_file(dir.path(log_name(0))), "an older log\n");
+    EXPECT_EQ(entries_of(dir.path("")),
+              sorted({"out.tre", "same.txt", log_name(0), log_name(0, 2), log_name(1)}));
     for (int rank = 0; rank < 2; ++rank) {
         SCOPED_TRACE("rank " + std::to_string(rank));
-        const std::vector<LogLine> calls = read_log(dir.path(""), rank, 2);
+        const std::vector<LogLine> calls =
+            read_log(dir.path(rank == 0 ? log_name(0, 2) : log_name(1)), rank, 2);
         // The processes of this machine, found once.
         EXPECT_EQ(calls_named(calls, "MPI_Comm_split_type"), 1);
         EXPECT_EQ(calls_named(calls, "MPI_Comm_free"), 1);
@@ -565,7 +724,6 @@ TEST(MpiCallLog, EveryProcessLogsItsCallsAndAnOlderLogIsReplaced) {
         EXPECT_EQ(bytes_of(calls, "MPI_Allreduce"), (std::vector<long long>{18 * 4, 4}));
         EXPECT_EQ(bytes_of(calls, "MPI_Allgatherv"), (std::vector<long long>{2 * 4, 7 * 4}));
     }
-    EXPECT_FALSE(file_exists(dir.path("tavrel-mpi-2.log")));
 }
 
 TEST(MpiCallLog, SharedEpochsExchangeMembersAndNeuronPartsOncePerEpoch) {
@@ -587,7 +745,7 @@ TEST(MpiCallLog, SharedEpochsExchangeMembersAndNeuronPartsOncePerEpoch) {
     const long long members = (taxa + 2) * 4;
     for (int rank = 0; rank < 2; ++rank) {
         SCOPED_TRACE("rank " + std::to_string(rank));
-        const std::vector<LogLine> calls = read_log(dir.path(""), rank, 2);
+        const std::vector<LogLine> calls = read_log(dir.path(log_name(rank)), rank, 2);
         // Each exchange of the members is followed by the exchange of each
         // process's part of both neurons, three coordinates each. (The
         // splits that go out after a level may happen to be as long.)
@@ -602,23 +760,273 @@ TEST(MpiCallLog, SharedEpochsExchangeMembersAndNeuronPartsOncePerEpoch) {
     }
 }
 
+// The log never follows a symbolic link and never replaces a file it did
+// not make: it grows in a file that it makes afresh, and takes the first
+// free one of its names at the end. Each case prepares the folder from the
+// shell of process 0, just before it becomes the program (`$$` is its pid).
+TEST(MpiCallLog, NeverFollowsALinkNorReplacesAFileItDidNotMake) {
+    // An entry of the folder before the run: a symbolic link to `link_to`,
+    // else a folder when `folder`, else a file holding `text`.
+    struct Entry {
+        std::string name;
+        std::string link_to;
+        bool folder;
+        std::string text;
+    };
+    struct Case {
+        std::string what;
+        std::vector<Entry> prepared;
+        std::string output;
+        // The name that process 0's log takes.
+        std::string log;
+    };
+    const std::string kept = "(kept,tree);\n";
+    const std::string older = "(older,tree);\n(old,tree);\n";
+    const Case cases[] = {
+        {"a link at the name the log grew in formerly",
+         {{"tavrel-mpi-0.log.part", "keep.tre", false, ""}},
+         "out.tre",
+         log_name(0)},
+        {"a link at the name the process's log grows in",
+         {{"tavrel-mpi-0.log.$$.part", "keep.tre", false, ""}},
+         "out.tre",
+         log_name(0)},
+        {"a link at the log's name",
+         {{log_name(0), "keep.tre", false, ""}},
+         "out.tre",
+         log_name(0, 2)},
+        {"a link to no file at the log's name",
+         {{log_name(0), "made.tre", false, ""}},
+         "out.tre",
+         log_name(0, 2)},
+        {"a folder at the log's name", {{log_name(0), "", true, ""}}, "out.tre", log_name(0, 2)},
+        {"the log's name and the next one taken",
+         {{log_name(0), "", false, "first\n"}, {log_name(0, 2), "", false, "second\n"}},
+         "out.tre",
+         log_name(0, 3)},
+        {"the tree file at the log's name",
+         {{log_name(0), "", false, older}},
+         log_name(0),
+         log_name(0, 2)},
+    };
+    TempDir dir;
+    const std::string input = dir.write("in.txt", kFive);
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = dir.path("run" + std::to_string(index++));
+        std::filesystem::create_directory(folder);
+        const std::string keep = folder + "/keep.tre";
+        std::ofstream(keep) << kept;
+        std::string first = "echo $$ >pid.txt";
+        for (const Entry& entry : c.prepared) {
+            // The names need no quotes but for `$$`.
+            if (!entry.link_to.empty()) {
+                first += " && ln -s " + entry.link_to + " " + entry.name;
+            } else if (entry.folder) {
+                first += " && mkdir " + entry.name;
+            } else {
+                first += " && printf %s " + quote(entry.text) + " >" + entry.name;
+            }
+        }
+        const std::vector<std::string> args = {"-mpi", "-nogui",       "-input_path",
+                                               input,  "-output_path", c.output};
+        const ProgramResult result =
+            mpiexec(folder, {{1, args, 0, first}, {1, {"-mpi", "-nogui"}}});
+        ASSERT_NE(result.exit_code, kTimedOut) << "the group hung";
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(messages_only(result.out), std::vector<std::string>{}) << "no warning";
+        const std::string pid = lines_of(read_file(folder + "/pid.txt")).at(0);
+
+        std::vector<std::string> expected = {"keep.tre", "pid.txt", c.log, log_name(1), c.output};
+        for (const Entry& entry : c.prepared) {
+            std::string name = entry.name;
+            if (name.find("$$") != std::string::npos) name.replace(name.find("$$"), 2, pid);
+            expected.push_back(name);
+            const std::string path = folder + "/" + name;
+            if (!entry.link_to.empty()) {
+                EXPECT_TRUE(std::filesystem::is_symlink(path)) << name;
+                std::error_code none;
+                EXPECT_EQ(std::filesystem::read_symlink(path, none).string(), entry.link_to)
+                    << name;
+            } else if (entry.folder) {
+                EXPECT_TRUE(std::filesystem::is_directory(path)) << name;
+                std::error_code none;
+                EXPECT_TRUE(std::filesystem::is_empty(path, none)) << name;
+            } else if (name != c.output) {
+                EXPECT_EQ(read_file(path), entry.text) << name;
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        EXPECT_EQ(entries_of(folder), expected);
+        EXPECT_EQ(read_file(keep), kept) << "the link's target is unchanged";
+
+        // The tree file keeps its lines and gains the run's.
+        const std::vector<std::string> tree = lines_of(read_file(folder + "/" + c.output));
+        const std::size_t old_lines = c.output == "out.tre" ? 0 : lines_of(older).size();
+        ASSERT_EQ(tree.size(), old_lines + 1);
+        EXPECT_EQ(std::vector<std::string>(tree.begin(), tree.begin() + old_lines),
+                  c.output == "out.tre" ? std::vector<std::string>{} : lines_of(older));
+        EXPECT_EQ(sorted(newick_names(tree.back())),
+                  (std::vector<std::string>{"ape", "bat", "cat", "dog", "eel"}));
+        read_log(folder + "/" + c.log, 0, 2);
+        read_log(folder + "/" + log_name(1), 1, 2);
+    }
+}
+
+// Two runs in one folder at once, each held at its input (a FIFO that is
+// written only once both wait) after its logs have begun: each keeps its
+// own whole logs, under names of their own, and neither warns. The runs'
+// group sizes tell their logs apart.
+TEST(MpiCallLog, TwoRunsInOneFolderKeepEachTheirOwnLogs) {
+    constexpr int kBoundMsecs = 300000;
+    TempDir dir;
+    const std::string folder = dir.path("shared");
+    std::filesystem::create_directory(folder);
+    struct Run {
+        int processes;
+        std::string fifo;
+        std::string tree;
+        std::unique_ptr<ChildProcess> mpiexec;
+        std::vector<ProcessWatch> ranks;
+    };
+    Run runs[] = {{2, dir.path("two.fifo"), "two.tre", nullptr, {}},
+                  {3, dir.path("three.fifo"), "three.tre", nullptr, {}}};
+    for (Run& run : runs) {
+        ASSERT_EQ(::mkfifo(run.fifo.c_str(), 0600), 0);
+        ChildSpec spec;
+        spec.args = {TAVREL_MPIEXEC, "-n",     std::to_string(run.processes),
+                     tavrel_bin(),   "-mpi",   "-nogui",
+                     "-input_path",  run.fifo, "-output_path",
+                     run.tree};
+        spec.dir = folder;
+        spec.out_file = run.fifo + ".out";
+        spec.err_file = run.fifo + ".err";
+        run.mpiexec = std::make_unique<ChildProcess>(spec);
+    }
+    for (Run& run : runs) {
+        std::vector<pid_t> started;
+        ASSERT_TRUE(poll_until(
+            [&] {
+                return !(started = group_waiting_for_input(run.mpiexec->pid(), run.processes))
+                            .empty();
+            },
+            kBoundMsecs))
+            << "the group of " << run.processes << " did not start";
+        for (const pid_t pid : started) run.ranks.emplace_back(pid);
+    }
+    for (Run& run : runs) std::ofstream(run.fifo) << kFive;
+    for (Run& run : runs) {
+        SCOPED_TRACE("the group of " + std::to_string(run.processes));
+        EXPECT_TRUE(run.mpiexec->wait_for_end(kBoundMsecs)) << "the group hung";
+        run.mpiexec->end_group();
+        run.mpiexec->wait_for_end();
+        EXPECT_EQ(run.mpiexec->exit_code(), 0);
+        EXPECT_EQ(messages_only(lines_of(read_file(run.fifo + ".out"))), std::vector<std::string>{})
+            << "no warning";
+        expect_clean_errors(read_file(run.fifo + ".err"));
+        EXPECT_EQ(lines_of(read_file(folder + "/" + run.tree)).size(), 1u);
+        for (ProcessWatch& rank : run.ranks) {
+            EXPECT_TRUE(rank.ended()) << "process " << rank.pid() << " lived on";
+            rank.end();
+        }
+    }
+    EXPECT_EQ(entries_of(folder), sorted({"three.tre", "two.tre", log_name(0), log_name(0, 2),
+                                          log_name(1), log_name(1, 2), log_name(2)}));
+    // Ranks 0 and 1 have a log of each group, rank 2 only of the group of 3.
+    for (int rank = 0; rank < 3; ++rank) {
+        SCOPED_TRACE("rank " + std::to_string(rank));
+        std::vector<int> sizes;
+        for (const std::string& name : {log_name(rank), log_name(rank, 2)}) {
+            const std::string file = folder + "/" + name;
+            if (!file_exists(file)) continue;
+            const std::string header = lines_of(read_file(file)).at(0);
+            const std::string start =
+                "# tavrel MPI call log, rank " + std::to_string(rank) + " of ";
+            ASSERT_EQ(header.rfind(start, 0), 0u) << header;
+            const int size = std::stoi(header.substr(start.size()));
+            sizes.push_back(size);
+            read_log(file, rank, size);
+        }
+        std::sort(sizes.begin(), sizes.end());
+        EXPECT_EQ(sizes, rank < 2 ? (std::vector<int>{2, 3}) : (std::vector<int>{3}));
+    }
+}
+
+// A file system that cannot rename without replacing (NFS refuses the
+// request with EINVAL, as strace makes it here) still replaces nothing: the
+// log takes its name through a hard link, which never replaces; where links
+// are refused too, the log is not written, and each process says so.
+TEST(MpiCallLog, WithoutARenameThatReplacesNothingALinkNamesTheLog) {
+    struct Case {
+        std::string injected;
+        bool written;
+    };
+    const Case cases[] = {
+        {"-e inject=renameat2:error=EINVAL", true},
+        {"-e inject=renameat2:error=EINVAL -e inject=link:error=EPERM", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.injected);
+        TempDir dir;
+        dir.write("same.txt", "3 3 a ACG bb ACG c ACG");
+        const std::string older = "an older log\n";
+        dir.write(log_name(0), older);
+        const ProgramResult result =
+            run_command("cd " + quote(dir.path("")) + " && " + without_leak_check() +
+                        "timeout -k 5 300 strace -f -qq -o /dev/null -e trace=renameat2,link " +
+                        c.injected + " " + quote(TAVREL_MPIEXEC) + " -n 2 " + quote(tavrel_bin()) +
+                        " -mpi -nogui -input_path same.txt -output_path out.tre 2>errors.txt");
+        ASSERT_NE(result.exit_code, kTimedOut) << "the group hung";
+        EXPECT_EQ(result.exit_code, 0);
+        expect_clean_errors(read_file(dir.path("errors.txt")));
+        std::vector<std::string> said = messages_only(result.out);
+        std::sort(said.begin(), said.end());
+        std::vector<std::string> expected = {"errors.txt", "out.tre", "same.txt", log_name(0)};
+        if (c.written) {
+            EXPECT_EQ(said, std::vector<std::string>{});
+            expected.push_back(log_name(0, 2));
+            expected.push_back(log_name(1));
+            read_log(dir.path(log_name(0, 2)), 0, 2);
+            read_log(dir.path(log_name(1)), 1, 2);
+        } else {
+            EXPECT_EQ(said, (std::vector<std::string>{
+                                "Warning: MPI call log tavrel-mpi-0.log could not be written",
+                                "Warning: MPI call log tavrel-mpi-1.log could not be written"}));
+        }
+        EXPECT_EQ(entries_of(dir.path("")), sorted(expected));
+        EXPECT_EQ(read_file(dir.path(log_name(0))), older);
+    }
+}
+
 TEST(MpiCallLog, UnwritableLogIsAWarningAndBatchRunsWriteNone) {
     const std::string input_text = "3 3 a ACG bb ACG c ACG";
-    // A log that cannot be written is a warning; the run still counts, and
-    // no growing file is left behind.
+    // Every name that the log of process 0 may take is taken: that log
+    // cannot be written, which is a warning; the run still counts, no
+    // growing file is left behind, and the files in its way stay as they
+    // were.
     TempDir blocked;
     const std::string input = blocked.write("same.txt", input_text);
-    std::filesystem::create_directory(blocked.path("tavrel-mpi-0.log"));
+    std::vector<std::string> expected = {"out.tre", "same.txt", log_name(1)};
+    for (int number = 1; number <= MpiCallLog::kMostNames; ++number) {
+        expected.push_back(blocked.write(log_name(0, number), "taken\n"));
+        expected.back() = log_name(0, number);
+    }
     const std::string blocked_out = blocked.path("out.tre");
     const ProgramResult warned = mpiexec(
         blocked.path(""), 2, {"-mpi", "-nogui", "-input_path", input, "-output_path", blocked_out});
     ASSERT_NE(warned.exit_code, kTimedOut) << "the group hung";
     EXPECT_EQ(warned.exit_code, 0);
-    EXPECT_EQ(count_of(warned.out, "Warning: MPI call log tavrel-mpi-0.log could not be written"),
-              1);
+    EXPECT_EQ(
+        messages_only(warned.out),
+        std::vector<std::string>{"Warning: MPI call log tavrel-mpi-0.log could not be written"});
     EXPECT_EQ(lines_of(read_file(blocked_out)).size(), 1u);
-    EXPECT_TRUE(file_exists(blocked.path("tavrel-mpi-1.log")));
-    EXPECT_FALSE(file_exists(blocked.path("tavrel-mpi-0.log.part")));
+    EXPECT_EQ(entries_of(blocked.path("")), sorted(expected));
+    for (int number = 1; number <= MpiCallLog::kMostNames; ++number) {
+        EXPECT_EQ(read_file(blocked.path(log_name(0, number))), "taken\n") << number;
+    }
+    read_log(blocked.path(log_name(1)), 1, 2);
 
     // A run without MPI writes no log.
     TempDir batch_dir;
@@ -626,8 +1034,7 @@ TEST(MpiCallLog, UnwritableLogIsAWarningAndBatchRunsWriteNone) {
         "cd " + quote(batch_dir.path("")) + " && " + quote(tavrel_bin()) + " -nogui -input_path " +
         quote(input) + " -output_path " + quote(batch_dir.path("out.tre")));
     EXPECT_EQ(batch.exit_code, 0);
-    EXPECT_TRUE(file_exists(batch_dir.path("out.tre")));
-    EXPECT_FALSE(file_exists(batch_dir.path("tavrel-mpi-0.log")));
+    EXPECT_EQ(entries_of(batch_dir.path("")), std::vector<std::string>{"out.tre"});
 }
 
 TEST(MpiRun, FastAndStraightforwardFormsWriteTheProgramsLineUnderMpiexec) {

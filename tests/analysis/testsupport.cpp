@@ -365,9 +365,13 @@ std::string describe_processes(const std::set<pid_t>& pids) {
 }
 }  // namespace
 
+std::string bounded_out_path(const BoundedRun& run) {
+    return run.dir + "/bounded-stdout.txt";
+}
+
 BoundedResult run_bounded(const BoundedRun& run) {
     BoundedResult result;
-    const std::string out_path = run.dir + "/bounded-stdout.txt";
+    const std::string out_path = bounded_out_path(run);
     const std::string err_path = run.dir + "/bounded-stderr.txt";
     cpu_set_t cores;
     CPU_ZERO(&cores);
@@ -458,8 +462,8 @@ bool ProcessWatch::ended() const {
     return fd_ >= 0 && poll(&ready, 1, 0) == 1;
 }
 
-void ProcessWatch::end() const {
-    if (fd_ >= 0) syscall(SYS_pidfd_send_signal, fd_, SIGKILL, nullptr, 0);
+void ProcessWatch::send(int signal) const {
+    if (fd_ >= 0) syscall(SYS_pidfd_send_signal, fd_, signal, nullptr, 0);
 }
 
 std::string status_text(int wait_status) {

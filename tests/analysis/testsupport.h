@@ -1,5 +1,6 @@
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -103,6 +104,9 @@ struct BoundedResult {
 };
 // Runs the program directly (no shell) and waits for it, polling.
 BoundedResult run_bounded(const BoundedRun& run);
+// Where the run's standard output goes while it runs (in run.dir), for
+// `while_running` to wait for what it has written.
+std::string bounded_out_path(const BoundedRun& run);
 // A process as /proc shows it.
 struct ProcessInfo {
     pid_t pid;
@@ -140,7 +144,9 @@ public:
     // Whether the process has ended (at once: it does not wait).
     bool ended() const;
     // Ends it with SIGKILL, if it still runs.
-    void end() const;
+    void end() const { send(SIGKILL); }
+    // Sends it `signal`, if it still runs.
+    void send(int signal) const;
 
 private:
     pid_t pid_;

@@ -116,13 +116,14 @@ protected:
         }
     }
 
-    // The call log of every process, whole: it took its final name when MPI
-    // was finalised. Gives the calls of each process.
+    // The call log of every process of the group, whole: it took its name
+    // when MPI was finalised, and no other log and no growing file is left.
+    // Gives the calls of each process, and removes the logs, so that the
+    // next group in the folder writes its logs under the same names.
     std::vector<std::vector<std::string>> CompleteLogs() const {
         std::vector<std::vector<std::string>> logs;
         for (int rank = 0; rank < kProcesses; ++rank) {
-            const std::string name = dir.path("tavrel-mpi-" + std::to_string(rank) + ".log");
-            EXPECT_FALSE(file_exists(name + ".part")) << rank;
+            const std::string name = LogName(rank);
             const std::vector<std::string> calls = LoggedCalls(read_file(name));
             EXPECT_FALSE(calls.empty()) << rank;
             if (!calls.empty()) {
@@ -131,7 +132,20 @@ protected:
             }
             logs.push_back(calls);
         }
+        RemoveLogs();
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path(""))) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_NE(name.rfind("tavrel-mpi-", 0), 0u) << name;
+        }
         return logs;
+    }
+
+    std::string LogName(int rank) const {
+        return dir.path("tavrel-mpi-" + std::to_string(rank) + ".log");
+    }
+
+    void RemoveLogs() const {
+        for (int rank = 0; rank < kProcesses; ++rank) std::remove(LogName(rank).c_str());
     }
 
     // Opens the field's file, answers its "Success Message" and presses
@@ -174,6 +188,7 @@ TEST_F(MpiWindowTest, ProcessZeroRunsOnceFromTheWindow) {
     ASSERT_EQ(batch.exit_code, 0);
     const std::vector<std::string> batchLines = lines_of(read_file(dir.path("batch.tre")));
     ASSERT_EQ(batchLines.size(), 1u);
+    RemoveLogs();
 
     WindowProgram group(dir.path(""), GroupWithWindowSettings());
     const std::string window = guitest::WaitForMainWindow();
