@@ -419,13 +419,13 @@ TEST_F(WindowModeTest, AReaderThatStopsReadingHoldsUpNeitherTheWindowNorQuit) {
         for (const std::string& line : batch.out) batchText += line + "\n";
         const std::vector<std::string> batchTreeLines = lines_of(read_file(batchTree));
 
-        guitest::OutputPipe out;
-        WindowProgram program(dir.path(""), {tavrel_bin()}, {}, out.WriteEnd());
+        OutputPipe out;
+        WindowProgram program(dir.path(""), {tavrel_bin()}, {}, out.write_end());
         const std::string window = guitest::WaitForMainWindow();
         ASSERT_FALSE(window.empty()) << program.Errors();
         ASSERT_EQ(OpenAndAnswer(window), "Success Message");
         ASSERT_TRUE(guitest::ClickAt(window, spots.run));
-        ASSERT_TRUE(guitest::WaitFor([&] { return out.Full(); }, kRunMsecs));
+        ASSERT_TRUE(guitest::WaitFor([&] { return out.full(); }, kRunMsecs));
         const bool fits = !c.readAgain && c.taxa == 1000;
         if (fits) {
             ASSERT_TRUE(
@@ -441,7 +441,7 @@ TEST_F(WindowModeTest, AReaderThatStopsReadingHoldsUpNeitherTheWindowNorQuit) {
         if (c.readAgain) {
             ASSERT_TRUE(guitest::WaitFor(
                 [&] {
-                    const std::string& text = out.Read();
+                    const std::string& text = out.read();
                     return text.size() >= appended.size() &&
                            text.compare(text.size() - appended.size(), appended.size(), appended) ==
                                0;
@@ -456,7 +456,7 @@ TEST_F(WindowModeTest, AReaderThatStopsReadingHoldsUpNeitherTheWindowNorQuit) {
         EXPECT_EQ(TreeLines(dir),
                   c.taxa == 1000 || c.readAgain ? batchTreeLines : std::vector<std::string>());
 
-        const std::string text = out.Read();
+        const std::string text = out.read();
         if (c.readAgain) {
             // Every line, in order; the second press's line wherever the
             // run's lines were when it came.
@@ -509,8 +509,8 @@ TEST_F(WindowModeTest, StandardOutputThatTakesNoMoreDropsOnlyTheLines) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::remove(dir.path("input.seq.tre").c_str());
-        guitest::OutputPipe gone;
-        gone.CloseReader();
+        OutputPipe gone;
+        gone.close_reader();
         const std::string progress = dir.write("progress.txt", filled);
         const int appended = open(progress.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
         ASSERT_GE(appended, 0);
@@ -518,7 +518,7 @@ TEST_F(WindowModeTest, StandardOutputThatTakesNoMoreDropsOnlyTheLines) {
         if (c.output != Output::readerGone) {
             args.insert(args.begin(), {"prlimit", "--fsize=" + std::to_string(kLimit)});
         }
-        const int output = c.output == Output::readerGone    ? gone.WriteEnd()
+        const int output = c.output == Output::readerGone    ? gone.write_end()
                            : c.output == Output::limitAtOnce ? appended
                                                              : -1;
         WindowProgram program(dir.path(""), args, {}, output);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -46,9 +47,18 @@ ChildProcess::ChildProcess(const ChildSpec& spec) : own_group_(spec.own_group) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> entries;
-    for (char** e = environ; *e != nullptr; ++e) entries.emplace_back(*e);
-    entries.insert(entries.end(), spec.environment.begin(), spec.environment.end());
+    // The given entries, and the caller's under other names.
+    std::vector<std::string> entries = spec.environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        const auto same_name = [&name](const std::string& given) {
+            return given.compare(0, name.size(), name) == 0;
+        };
+        if (std::none_of(spec.environment.begin(), spec.environment.end(), same_name)) {
+            entries.push_back(entry);
+        }
+    }
     std::vector<char*> envp;
     for (std::string& e : entries) envp.push_back(e.data());
     envp.push_back(nullptr);

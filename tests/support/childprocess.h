@@ -19,7 +19,8 @@
 struct ChildSpec {
     // The program (looked up in PATH when it has no slash) and its arguments.
     std::vector<std::string> args;
-    // NAME=value entries added to the caller's environment.
+    // NAME=value entries added to the caller's environment, in the place
+    // of the caller's entry of that name.
     std::vector<std::string> environment;
     // The working directory; empty: the caller's.
     std::string dir;
