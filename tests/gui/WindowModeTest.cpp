@@ -129,7 +129,9 @@ public:
     // Whether the program has looked, without a wait, whether standard
     // output takes more: what the end of the output relay does.
     bool EndLooked() const {
-        return read_file(log_).find("events=POLLOUT}], 1, 0)") != std::string::npos;
+        // Also as "... 1, 0 <unfinished ...>", when another thread's call
+        // comes between its start and its end.
+        return read_file(log_).find("events=POLLOUT}], 1, 0") != std::string::npos;
     }
     // Whether the program's main thread has ended: the program ends, but
     // for a thread whose write is held.
