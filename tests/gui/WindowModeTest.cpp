@@ -126,6 +126,8 @@ public:
         }
         return traced > 0;
     }
+    // Whether strace has ended already: it could not attach.
+    bool Failed() const { return strace_.has_ended(); }
     // Whether the program has looked, without a wait, whether standard
     // output takes more: what the end of the output relay does.
     bool EndLooked() const {
@@ -700,7 +702,9 @@ TEST_F(WindowModeTest, TheLastLinesGoOutBeforeTheWindowModeEnds) {
         const std::vector<std::string> before = lines_of(out.read());
 
         HeldWrites held(program.Pid(), out, dir.path("strace.log"));
-        ASSERT_TRUE(guitest::WaitFor([&] { return held.Attached(); }, guitest::kShowMsecs));
+        ASSERT_TRUE(guitest::WaitFor([&] { return held.Attached() || held.Failed(); },
+                                     guitest::kShowMsecs));
+        if (held.Failed()) GTEST_SKIP() << "strace cannot attach to a running program here";
         EXPECT_EQ(OpenAndAnswer(window),
                   c.run == Run::underWay ? "Error Message" : "Success Message");
         ASSERT_TRUE(guitest::ClickAt(window, spots.quit));
