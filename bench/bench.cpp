@@ -37,7 +37,7 @@
 #include "analysis/mpiprocessgroup.h"
 #include "analysis/straightforwardepochcompute.h"
 #include "analysis/workerpool.h"
-#include "childprocess.h"
+#include "measuredrun.h"
 #include "robinsonfoulds.h"
 #include "simulator.h"
 

@@ -163,6 +163,11 @@ TEST_F(SequenceFile, BadInputGetsOneClearLine) {
         {"0003x 4", "Error: Sequence count is not a whole number: 0003x"},
         {"-0003 4", "Error: Sequence count is negative: -0003"},
         {"00-3 4", "Error: Sequence count is not a whole number: 00-3"},
+        // The count's leading zeros are its own, never the length's.
+        {"02 four", "Error: Sequence length is not a whole number: four"},
+        {"0003 -4", "Error: Sequence length is negative: -4"},
+        {"00002 2147483648",
+         "Error: Sequence length is too large: 2147483648 (the largest is 2147483647)"},
         {std::string(41, '0') + "x 4",
          "Error: Sequence count is not a whole number: " + std::string(40, '0') + "..."},
         {"0 1 " + std::string(60, 'y'),

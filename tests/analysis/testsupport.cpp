@@ -593,3 +593,62 @@ void RecordingFrontEnd::add_value(int value) {
     values.push_back(value);
     note("value " + std::to_string(value));
 }
+
+OutputPipe::OutputPipe() {
+    int ends[2];
+    EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    read_ = ends[0];
+    write_ = ends[1];
+    EXPECT_EQ(fcntl(read_, F_SETFL, O_NONBLOCK), 0);
+}
+
+OutputPipe::~OutputPipe() {
+    if (read_ >= 0) close(read_);
+    close(write_);
+}
+
+std::string OutputPipe::kernel_name() const {
+    struct stat pipe_stat {};
+    EXPECT_EQ(fstat(write_, &pipe_stat), 0);
+    return "pipe:[" + std::to_string(pipe_stat.st_ino) + "]";
+}
+
+int OutputPipe::capacity() const {
+    return fcntl(write_, F_GETPIPE_SZ);
+}
+
+void OutputPipe::make_writer_nonblocking() const {
+    EXPECT_EQ(fcntl(write_, F_SETFL, fcntl(write_, F_GETFL) | O_NONBLOCK), 0);
+}
+
+bool OutputPipe::full() const {
+    pollfd out = {write_, POLLOUT, 0};
+    return poll(&out, 1, 0) == 0;
+}
+
+void OutputPipe::close_reader() {
+    close(read_);
+    read_ = -1;
+}
+
+const std::string& OutputPipe::read() {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(read_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text_.append(buffer, static_cast<size_t>(n));
+    }
+    return text_;
+}
+
+const std::string& OutputPipe::read_until(const std::function<bool()>& ended) {
+    // The test's own writing end keeps the pipe open: no end of file comes.
+    constexpr int kLookMsecs = 10;
+    while (!ended()) {
+        pollfd in = {read_, POLLIN, 0};
+        poll(&in, 1, kLookMsecs);
+        read();
+    }
+    return read();
+}

@@ -200,6 +200,41 @@ private:
     bool held_ = false;
 };
 
+// A pipe for a program's standard output whose reader reads only when the
+// test says so: meanwhile the program's writes fill it, and then a writer
+// waits. The test keeps a writing end of its own, to see when it is full.
+class OutputPipe {
+public:
+    OutputPipe();
+    ~OutputPipe();
+    OutputPipe(const OutputPipe&) = delete;
+    OutputPipe& operator=(const OutputPipe&) = delete;
+
+    // The end to give the program.
+    int write_end() const { return write_; }
+    // The name that /proc and strace -P give the pipe: pipe:[inode].
+    std::string kernel_name() const;
+    // How many bytes it holds at most.
+    int capacity() const;
+    // The writing end non-blocking, as a program that shares it may leave
+    // it: a write that finds no room fails with EAGAIN.
+    void make_writer_nonblocking() const;
+    // Whether a writer would wait for the reader now.
+    bool full() const;
+    // Reads what the pipe holds now; gives everything read so far.
+    const std::string& read();
+    // Reads as a reader that keeps reading until `ended()` holds, then
+    // what is left; gives everything read so far.
+    const std::string& read_until(const std::function<bool()>& ended);
+    // The reader goes: a write then fails.
+    void close_reader();
+
+private:
+    int read_ = -1;
+    int write_ = -1;
+    std::string text_;
+};
+
 // How many requests wait for a lock on the file at `path` (Linux lists
 // them in /proc/locks as "->" lines with the file's device and inode).
 int lock_waiters(const std::string& path);

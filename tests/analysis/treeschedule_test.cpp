@@ -442,4 +442,24 @@ TEST_F(TreeScheduleTest, LevelStepsTrainOnceOverTheGroupAndWalkAsDepthFirst) {
     // Both kinds of step occur in this tree.
     EXPECT_GT(shared, 0);
     EXPECT_GT(spread, 0);
+
+    // A level's spread steps go, the largest first, each to the least
+    // loaded process: with a step for every process, each has one.
+    const auto depth = [&tree](int s) {
+        int d = 0;
+        for (; s > 0; s = tree.parents[s]) ++d;
+        return d;
+    };
+    std::map<int, std::vector<int>> spread_owners;
+    for (int s = 1; s < static_cast<int>(tree.groups.size()); ++s) {
+        if (tree.owners[s] >= 0) spread_owners[depth(s)].push_back(tree.owners[s]);
+    }
+    int levels_for_all = 0;
+    for (const auto& [level_depth, owners] : spread_owners) {
+        if (static_cast<int>(owners.size()) < kProcesses) continue;
+        ++levels_for_all;
+        EXPECT_EQ(std::set<int>(owners.begin(), owners.end()).size(), size_t{kProcesses})
+            << "level " << level_depth << ": " << testing::PrintToString(owners);
+    }
+    EXPECT_GT(levels_for_all, 0);
 }

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,6 +62,66 @@ bool WaitsToOpenAFifo(pid_t pid) {
     std::error_code gone;
     for (const auto& task : std::filesystem::directory_iterator(tasks, gone)) {
         if (read_file(task.path().string() + "/wchan") == "wait_for_partner") return true;
+    }
+    return false;
+}
+
+// A descriptor of the test's, closed with the object.
+struct OwnedFd {
+    explicit OwnedFd(int opened) : fd(opened) {}
+    ~OwnedFd() {
+        if (fd >= 0) close(fd);
+    }
+    OwnedFd(const OwnedFd&) = delete;
+    OwnedFd& operator=(const OwnedFd&) = delete;
+    const int fd;
+};
+
+// Whether a thread of the program's process `pid` waits for room in its
+// output relay: a futex wait on the relay's condition variable (the static
+// `taken` of outputrelay.cpp, found with nm, where the program's image lies
+// in the process's memory).
+bool WaitsForRoomInTheRelay(pid_t pid) {
+    static const unsigned long kTaken = [] {
+        const std::string symbol = " _ZN12_GLOBAL__N_15takenE";
+        for (const std::string& line : run_command("nm " + shell_quote(tavrel_bin())).out) {
+            if (line.size() > symbol.size() &&
+                line.compare(line.size() - symbol.size(), symbol.size(), symbol) == 0) {
+                return std::stoul(line, nullptr, 16);
+            }
+        }
+        return 0UL;
+    }();
+    EXPECT_NE(kTaken, 0UL) << "nm finds no output relay in " << tavrel_bin();
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::error_code gone;
+    const std::string image = std::filesystem::read_symlink(proc + "/exe", gone).string();
+    unsigned long base = 0;
+    std::istringstream maps(read_file(proc + "/maps"));
+    for (std::string line; std::getline(maps, line);) {
+        if (line.size() > image.size() &&
+            line.compare(line.size() - image.size(), image.size(), image) == 0) {
+            // The first mapping of the image: its start, less its place in the file.
+            std::istringstream fields(line);
+            std::string range;
+            std::string permissions;
+            std::string offset;
+            fields >> range >> permissions >> offset;
+            base = std::stoul(range, nullptr, 16) - std::stoul(offset, nullptr, 16);
+            break;
+        }
+    }
+    if (kTaken == 0 || base == 0) return false;
+    const unsigned long from = base + kTaken;
+    const unsigned long to = from + sizeof(pthread_cond_t);
+    for (const auto& task : std::filesystem::directory_iterator(proc + "/task", gone)) {
+        std::istringstream call(read_file(task.path().string() + "/syscall"));
+        long number = -1;
+        std::string address;
+        call >> number >> address;
+        if (number != SYS_futex || address.empty()) continue;
+        const unsigned long at = std::stoul(address, nullptr, 16);
+        if (at >= from && at < to) return true;
     }
     return false;
 }
@@ -582,6 +645,83 @@ TEST_F(MpiWindowTest, QuitJustAfterARefusedAgreementEndsEveryProcessSilently) {
     EXPECT_EQ(group.Output(), std::vector<std::string>{"Open File Button Pressed"});
     EXPECT_FALSE(file_exists(dir.path("input.seq.tre")) &&
                  !read_file(dir.path("input.seq.tre")).empty());
+    CompleteLogs();
+}
+
+// "Quit" while the run waits for a reader of process 0's standard output
+// that has stopped reading: the window lets the run go on without it (its
+// lines are dropped), the group stops the run as for any "Quit", and every
+// process ends with exit code 0 while the reader still does not read.
+// Process 0's standard output is a FIFO that the test reads, the others'
+// go to mpiexec. Identical sequences make every group of a few taxa find
+// no split, a few lines each: far more lines than the FIFO and the relay's
+// room hold. "Quit" comes once the run waits for room, before the group's
+// next meeting, where it would learn of the "Quit" by itself.
+TEST_F(MpiWindowTest, QuitWhileTheRunWaitsForAStalledReaderEndsEveryProcess) {
+    constexpr int kTaxa = 40000;
+    const std::string epochs = "1";
+    dir.write("input.seq", repeated_sequence_file(kTaxa, 8));
+    const std::string fifo = "stdout-0.fifo";
+    ASSERT_EQ(mkfifo(dir.path(fifo).c_str(), 0600), 0);
+    // The reader's end first, so that process 0's open does not wait; the
+    // test's own writing end tells when the FIFO is full.
+    const OwnedFd reader(open(dir.path(fifo).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_GE(reader.fd, 0);
+    const OwnedFd probe(open(dir.path(fifo).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_GE(probe.fd, 0);
+    const auto full = [&probe] {
+        pollfd out = {probe.fd, POLLOUT, 0};
+        return poll(&out, 1, 0) == 0;
+    };
+    // Process 0 (PMI_RANK 0) writes to the FIFO, the others to mpiexec.
+    const std::string onlyZeroToTheFifo =
+        "if [ \"$PMI_RANK\" = 0 ]; then exec \"$0\" \"$@\" >" + fifo + "; fi; exec \"$0\" \"$@\"";
+    const std::vector<std::string> args = {
+        TAVREL_MPIEXEC, "-n",   std::to_string(kProcesses), "/bin/sh", "-c",      onlyZeroToTheFifo,
+        tavrel_bin(),   "-mpi", "-distance_metric",         "JC",      "-epochs", epochs};
+    WindowProgram group(dir.path(""), args);
+    const std::string window = guitest::WaitForMainWindow();
+    ASSERT_FALSE(window.empty()) << group.Errors();
+    std::map<int, pid_t> processes;
+    ASSERT_TRUE(AllStarted(group, &processes));
+    ASSERT_TRUE(guitest::ClickAt(window, spots.open));
+    ASSERT_EQ(guitest::AnswerMessage(), "Success Message");
+    ASSERT_TRUE(guitest::TypeNumber(window, spots.epochsFieldEnd, 3, epochs));
+    ASSERT_TRUE(guitest::ClickAt(window, spots.run));
+    ASSERT_TRUE(guitest::WaitFor(full, kRunMsecs)) << group.Errors();
+    const pid_t zero = processes[0];
+    ASSERT_TRUE(guitest::WaitFor([zero] { return WaitsForRoomInTheRelay(zero); }, kRunMsecs))
+        << "the run never waits for room";
+
+    ASSERT_TRUE(guitest::ClickAt(window, spots.quit));
+    const bool ended = guitest::WaitFor([zero] { return !guitest::IsAlive(zero); }, kQuitMsecs);
+    // Now the reader reads, so that a run that waited for it can end.
+    std::string text;
+    const auto read_all = [&] {
+        char buffer[65536];
+        ssize_t n;
+        while ((n = read(reader.fd, buffer, sizeof buffer)) > 0) text.append(buffer, n);
+    };
+    ASSERT_TRUE(guitest::WaitFor(
+        [&] {
+            read_all();
+            return group.WaitForExit(0);
+        },
+        kRunMsecs));
+    EXPECT_TRUE(ended) << "Quit waits for the reader";
+    ExpectCleanEnd(group);
+    EXPECT_FALSE(file_exists(dir.path("input.seq.tre")) &&
+                 !read_file(dir.path("input.seq.tre")).empty());
+    // Process 0's lines as they came, up to where they were dropped.
+    const std::vector<std::string> lines = lines_of(text.substr(0, text.rfind('\n') + 1));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Open File Button Pressed");
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (!is_progress_line(lines[i])) {
+            ADD_FAILURE() << "line " << i << " of process 0: " << lines[i];
+            break;
+        }
+    }
     CompleteLogs();
 }
 

@@ -12,8 +12,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +98,84 @@ int TreeViewDifference(const glowtest::Pixels& a, const glowtest::Pixels& b) {
     return differ;
 }
 
+// From its start on, each write of the program to standard output (the
+// pipe) waits, held by strace, until the test lets it go: standard output
+// as slow as the test wants, while it takes the writes without a wait for
+// its reader. strace is attached to every thread of the running program.
+class HeldWrites {
+public:
+    HeldWrites(pid_t pid, const OutputPipe& out, const std::string& log)
+        : pid_(pid), log_(log), strace_(Spec(pid, out, log)) {}
+    ~HeldWrites() { Release(); }
+    HeldWrites(const HeldWrites&) = delete;
+    HeldWrites& operator=(const HeldWrites&) = delete;
+
+    // Whether strace traces every thread of the program now.
+    bool Attached() const {
+        std::error_code gone;
+        const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+        int traced = 0;
+        for (const auto& task : std::filesystem::directory_iterator(tasks, gone)) {
+            const std::string status = read_file(task.path().string() + "/status");
+            const size_t at = status.find("TracerPid:\t");
+            if (at == std::string::npos ||
+                std::atoi(status.c_str() + at + std::strlen("TracerPid:\t")) != strace_.pid()) {
+                return false;
+            }
+            ++traced;
+        }
+        return traced > 0;
+    }
+    // Whether strace has ended already: it could not attach.
+    bool Failed() const { return strace_.has_ended(); }
+    // Whether the program has looked, without a wait, whether standard
+    // output takes more: what the end of the output relay does.
+    bool EndLooked() const {
+        // Also as "... 1, 0 <unfinished ...>", when another thread's call
+        // comes between its start and its end.
+        return read_file(log_).find("events=POLLOUT}], 1, 0") != std::string::npos;
+    }
+    // Whether the program's main thread has ended: the program ends, but
+    // for a thread whose write is held.
+    bool MainThreadEnded() const {
+        const std::vector<std::string> stat = process_stat_fields(pid_);
+        return stat.empty() || stat[0] == "Z";
+    }
+    // strace ends, and the kernel lets its tracees go: the held write goes
+    // on (in a program that is ending, its thread ends instead), and no
+    // other is held. (strace's own detaching would wait for a thread that
+    // ends.)
+    void Release() {
+        strace_.end_group();
+        strace_.wait_for_end();
+    }
+
+private:
+    static ChildSpec Spec(pid_t pid, const OutputPipe& out, const std::string& log) {
+        // Longer than any test waits: the test always lets the write go.
+        constexpr const char* kHold = "inject=write:delay_enter=3600s";
+        ChildSpec spec;
+        spec.args = {"strace",
+                     "-f",
+                     "-qq",
+                     "-o",
+                     log,
+                     "-p",
+                     std::to_string(pid),
+                     "-P",
+                     out.kernel_name(),
+                     "-e",
+                     "trace=write,poll",
+                     "-e",
+                     kHold};
+        return spec;
+    }
+
+    pid_t pid_;
+    std::string log_;
+    ChildProcess strace_;
+};
+
 class WindowModeTest : public guitest::WindowProgramTest {
 protected:
     // Opens the field's file; gives the answer's title.
@@ -120,6 +200,15 @@ protected:
         ASSERT_TRUE(guitest::TypeNumber(window, spots.epochsFieldEnd, 3, "1000000"));
         ASSERT_TRUE(guitest::TypeNumber(window, spots.thresholdFieldEnd, 4, "0"));
         ASSERT_NO_FATAL_FAILURE(StartRun(window, program));
+    }
+
+    // Opens the field's file, starts a run and waits until standard output,
+    // a pipe, has said `line`.
+    void StartRunAndWaitFor(const std::string& line, const std::string& window,
+                            const std::function<bool(const std::string&)>& said) {
+        ASSERT_EQ(OpenAndAnswer(window), "Success Message");
+        ASSERT_TRUE(guitest::ClickAt(window, spots.run));
+        ASSERT_TRUE(guitest::WaitFor([&] { return said(line); }, kRunMsecs)) << line;
     }
 
     void StartRun(const std::string& window, const WindowProgram& program) {
@@ -419,13 +508,13 @@ TEST_F(WindowModeTest, AReaderThatStopsReadingHoldsUpNeitherTheWindowNorQuit) {
         for (const std::string& line : batch.out) batchText += line + "\n";
         const std::vector<std::string> batchTreeLines = lines_of(read_file(batchTree));
 
-        guitest::OutputPipe out;
-        WindowProgram program(dir.path(""), {tavrel_bin()}, {}, out.WriteEnd());
+        OutputPipe out;
+        WindowProgram program(dir.path(""), {tavrel_bin()}, {}, out.write_end());
         const std::string window = guitest::WaitForMainWindow();
         ASSERT_FALSE(window.empty()) << program.Errors();
         ASSERT_EQ(OpenAndAnswer(window), "Success Message");
         ASSERT_TRUE(guitest::ClickAt(window, spots.run));
-        ASSERT_TRUE(guitest::WaitFor([&] { return out.Full(); }, kRunMsecs));
+        ASSERT_TRUE(guitest::WaitFor([&] { return out.full(); }, kRunMsecs));
         const bool fits = !c.readAgain && c.taxa == 1000;
         if (fits) {
             ASSERT_TRUE(
@@ -441,7 +530,7 @@ TEST_F(WindowModeTest, AReaderThatStopsReadingHoldsUpNeitherTheWindowNorQuit) {
         if (c.readAgain) {
             ASSERT_TRUE(guitest::WaitFor(
                 [&] {
-                    const std::string& text = out.Read();
+                    const std::string& text = out.read();
                     return text.size() >= appended.size() &&
                            text.compare(text.size() - appended.size(), appended.size(), appended) ==
                                0;
@@ -456,7 +545,7 @@ TEST_F(WindowModeTest, AReaderThatStopsReadingHoldsUpNeitherTheWindowNorQuit) {
         EXPECT_EQ(TreeLines(dir),
                   c.taxa == 1000 || c.readAgain ? batchTreeLines : std::vector<std::string>());
 
-        const std::string text = out.Read();
+        const std::string text = out.read();
         if (c.readAgain) {
             // Every line, in order; the second press's line wherever the
             // run's lines were when it came.
@@ -509,8 +598,8 @@ TEST_F(WindowModeTest, StandardOutputThatTakesNoMoreDropsOnlyTheLines) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::remove(dir.path("input.seq.tre").c_str());
-        guitest::OutputPipe gone;
-        gone.CloseReader();
+        OutputPipe gone;
+        gone.close_reader();
         const std::string progress = dir.write("progress.txt", filled);
         const int appended = open(progress.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
         ASSERT_GE(appended, 0);
@@ -518,7 +607,7 @@ TEST_F(WindowModeTest, StandardOutputThatTakesNoMoreDropsOnlyTheLines) {
         if (c.output != Output::readerGone) {
             args.insert(args.begin(), {"prlimit", "--fsize=" + std::to_string(kLimit)});
         }
-        const int output = c.output == Output::readerGone    ? gone.WriteEnd()
+        const int output = c.output == Output::readerGone    ? gone.write_end()
                            : c.output == Output::limitAtOnce ? appended
                                                              : -1;
         WindowProgram program(dir.path(""), args, {}, output);
@@ -565,6 +654,75 @@ TEST_F(WindowModeTest, TheCloseButtonOfAMessageWindowDismissesIt) {
     EXPECT_EQ(program.Errors(), "");
     EXPECT_EQ(program.Output(),
               (std::vector<std::string>{"Open File Button Pressed", "Open File Button Pressed"}));
+}
+
+// The window mode ends the relay of its standard output: the lines it holds
+// go out before the program ends, as far as standard output takes them
+// without a wait for its reader, also the line of the last press of "Open
+// Input File" before "Quit", whether the window is idle, a run has ended or
+// one is under way. Standard output is slow here: once the window is where
+// the case needs it, every write is held until the program, at its end,
+// has looked whether standard output takes more. A program that ended
+// without ending the relay would lose what that write carries.
+TEST_F(WindowModeTest, TheLastLinesGoOutBeforeTheWindowModeEnds) {
+    if (run_command("strace -o /dev/null true").exit_code != 0) {
+        GTEST_SKIP() << "strace cannot trace here";
+    }
+    enum class Run { none, ended, underWay };
+    const struct {
+        const char* what;
+        Run run;
+    } cases[] = {{"the idle window", Run::none},
+                 {"after a run", Run::ended},
+                 {"during a run", Run::underWay}};
+    const std::string sample = read_file(dir.path("input.seq"));
+    // A run of minutes, as in QuitAndTheCloseButtonEndAtOnceWithCodeZero.
+    const std::string large = simulated_file(600, 400, 5);
+    const std::string openPressed = "Open File Button Pressed";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("input.seq", c.run == Run::underWay ? large : sample);
+        std::remove(dir.path("input.seq.tre").c_str());
+        OutputPipe out;
+        WindowProgram program(dir.path(""), {tavrel_bin()}, {}, out.write_end());
+        const std::string window = guitest::WaitForMainWindow();
+        ASSERT_FALSE(window.empty()) << program.Errors();
+        const auto said = [&out](const std::string& line) {
+            const std::vector<std::string> lines = lines_of(out.read());
+            return std::find(lines.begin(), lines.end(), line) != lines.end();
+        };
+        if (c.run == Run::ended) {
+            ASSERT_NO_FATAL_FAILURE(
+                StartRunAndWaitFor("Tree appended to input.seq.tre", window, said));
+        } else if (c.run == Run::underWay) {
+            ASSERT_TRUE(guitest::TypeNumber(window, spots.epochsFieldEnd, 3, "1000000"));
+            ASSERT_TRUE(guitest::TypeNumber(window, spots.thresholdFieldEnd, 4, "0"));
+            ASSERT_NO_FATAL_FAILURE(StartRunAndWaitFor("Num_seqs: 600", window, said));
+        }
+        const std::vector<std::string> before = lines_of(out.read());
+
+        HeldWrites held(program.Pid(), out, dir.path("strace.log"));
+        ASSERT_TRUE(guitest::WaitFor([&] { return held.Attached() || held.Failed(); },
+                                     guitest::kShowMsecs));
+        if (held.Failed()) GTEST_SKIP() << "strace cannot attach to a running program here";
+        EXPECT_EQ(OpenAndAnswer(window),
+                  c.run == Run::underWay ? "Error Message" : "Success Message");
+        ASSERT_TRUE(guitest::ClickAt(window, spots.quit));
+        ASSERT_TRUE(guitest::WaitFor([&] { return held.MainThreadEnded() || held.EndLooked(); },
+                                     kQuitMsecs))
+            << "the program neither ended nor looked at standard output";
+        held.Release();
+        ASSERT_TRUE(program.WaitForExit(kQuitMsecs));
+        EXPECT_EQ(program.ExitCode(), 0);
+        EXPECT_EQ(program.Errors(), "");
+        // Every line given before the end, whole: those read before the
+        // writes were held, then the last press's.
+        std::vector<std::string> expected = before;
+        expected.push_back(openPressed);
+        const std::string& text = out.read();
+        EXPECT_EQ(lines_of(text), expected) << "the lines given last were lost at the end";
+        EXPECT_FALSE(text.empty() || text.back() != '\n');
+    }
 }
 
 }  // namespace

@@ -177,40 +177,6 @@ std::vector<pid_t> TavrelProcessesIn(const std::string& dir) {
     return found;
 }
 
-OutputPipe::OutputPipe() {
-    int ends[2];
-    EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
-    read_ = ends[0];
-    write_ = ends[1];
-    EXPECT_EQ(fcntl(read_, F_SETFL, O_NONBLOCK), 0);
-}
-
-OutputPipe::~OutputPipe() {
-    if (read_ >= 0) close(read_);
-    close(write_);
-}
-
-bool OutputPipe::Full() const {
-    pollfd out = {write_, POLLOUT, 0};
-    return poll(&out, 1, 0) == 0;
-}
-
-void OutputPipe::CloseReader() {
-    close(read_);
-    read_ = -1;
-}
-
-const std::string& OutputPipe::Read() {
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(read_, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        text_.append(buffer, static_cast<size_t>(n));
-    }
-    return text_;
-}
-
 double CpuSeconds(pid_t pid) {
     const std::vector<std::string> fields = process_stat_fields(pid);
     if (fields.size() <= kSystemTimeField) return -1.0;

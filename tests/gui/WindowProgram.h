@@ -169,31 +169,6 @@ void SaveScreen(const std::string& name);
 // a test's program has ended.
 std::vector<pid_t> TavrelProcessesIn(const std::string& dir);
 
-// A pipe for a program's standard output whose reader reads only when the
-// test says so: meanwhile the program's writes fill it, and then a writer
-// waits. The test keeps a writing end of its own, to see when it is full.
-class OutputPipe {
-public:
-    OutputPipe();
-    ~OutputPipe();
-    OutputPipe(const OutputPipe&) = delete;
-    OutputPipe& operator=(const OutputPipe&) = delete;
-
-    // The end to give the program.
-    int WriteEnd() const { return write_; }
-    // Whether a writer would wait for the reader now.
-    bool Full() const;
-    // Reads what the pipe holds now; gives everything read so far.
-    const std::string& Read();
-    // The reader goes: a write then fails.
-    void CloseReader();
-
-private:
-    int read_ = -1;
-    int write_ = -1;
-    std::string text_;
-};
-
 // Polls cond() every few milliseconds until it holds or the time is up.
 bool WaitFor(const std::function<bool()>& cond, int timeoutMsecs);
 

@@ -1,12 +1,15 @@
 #include "tests/support/childprocess.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 extern char** environ;
@@ -14,14 +17,13 @@ extern char** environ;
 namespace {
 
 constexpr int kPollMsecs = 5;
-constexpr int kCannotStart = 127;
 
 // The signals a shell leaves at their default for the programs it starts.
 constexpr int kDefaultSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ};
 
 // In the child, between fork and exec: only async-signal-safe calls.
-void become_own_process() {
-    setpgid(0, 0);
+void become_own_process(bool own_group) {
+    if (own_group) setpgid(0, 0);
     const rlimit no_core = {0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
     for (const int signal : kDefaultSignals) ::signal(signal, SIG_DFL);
@@ -39,15 +41,24 @@ int output_for(int fd, const char* file) {
 
 }  // namespace
 
-ChildProcess::ChildProcess(const ChildSpec& spec) {
+ChildProcess::ChildProcess(const ChildSpec& spec) : own_group_(spec.own_group) {
     // Everything the child needs is made before it exists.
     std::vector<std::string> args = spec.args;
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> entries;
-    for (char** e = environ; *e != nullptr; ++e) entries.emplace_back(*e);
-    entries.insert(entries.end(), spec.environment.begin(), spec.environment.end());
+    // The given entries, and the caller's under other names.
+    std::vector<std::string> entries = spec.environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        const auto same_name = [&name](const std::string& given) {
+            return given.compare(0, name.size(), name) == 0;
+        };
+        if (std::none_of(spec.environment.begin(), spec.environment.end(), same_name)) {
+            entries.push_back(entry);
+        }
+    }
     std::vector<char*> envp;
     for (std::string& e : entries) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -59,13 +70,13 @@ ChildProcess::ChildProcess(const ChildSpec& spec) {
 
     pid_ = fork();
     if (pid_ == 0) {
-        become_own_process();
+        become_own_process(own_group_);
         for (std::size_t i = 0; i < limits.size(); ++i) {
             setrlimit(spec.limits[i].first, &limits[i]);
         }
         if (spec.cores != nullptr) sched_setaffinity(0, sizeof *spec.cores, spec.cores);
         const int out = output_for(spec.out_fd, out_file);
-        const int err = output_for(-1, err_file);
+        const int err = output_for(spec.err_fd, err_file);
         if (out < 0 || err < 0 || (dir != nullptr && chdir(dir) != 0)) _exit(kCannotStart);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
@@ -73,16 +84,16 @@ ChildProcess::ChildProcess(const ChildSpec& spec) {
         execvpe(argv[0], argv.data(), envp.data());
         _exit(kCannotStart);
     }
-    // Its own group at once, also should the test signal it before the
+    // Its own group at once, also should the caller signal it before the
     // child has run.
-    if (pid_ > 0) setpgid(pid_, pid_);
-    EXPECT_GT(pid_, 0) << "fork failed";
+    if (pid_ > 0 && own_group_) setpgid(pid_, pid_);
+    if (pid_ < 0) not_started();
 }
 
 ChildProcess::ChildProcess(const std::function<int()>& body) {
     pid_ = fork();
     if (pid_ == 0) {
-        become_own_process();
+        become_own_process(own_group_);
         int code = 1;
         try {
             code = body();
@@ -91,7 +102,7 @@ ChildProcess::ChildProcess(const std::function<int()>& body) {
         _exit(code);
     }
     if (pid_ > 0) setpgid(pid_, pid_);
-    EXPECT_GT(pid_, 0) << "fork failed";
+    if (pid_ < 0) not_started();
 }
 
 ChildProcess::~ChildProcess() {
@@ -99,6 +110,13 @@ ChildProcess::~ChildProcess() {
     end_group();
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
+}
+
+void ChildProcess::not_started() {
+    std::fprintf(stderr, "fork failed: %s\n", std::strerror(errno));
+    pid_ = -1;
+    reaped_ = true;
+    status_ = kCannotStart << 8;
 }
 
 bool ChildProcess::has_ended() const {
@@ -109,18 +127,29 @@ bool ChildProcess::has_ended() const {
 
 bool ChildProcess::wait_for_end(int bound_msecs) {
     if (pid_ <= 0 || reaped_) return true;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound_msecs);
-    while (!has_ended()) {
-        if (bound_msecs >= 0 && std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMsecs));
+    if (bound_msecs >= 0) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(bound_msecs);
+        while (!has_ended()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPollMsecs));
+        }
     }
-    waitpid(pid_, &status_, 0);
-    reaped_ = true;
+    reap();
     return true;
 }
 
+void ChildProcess::reap() {
+    rusage usage{};
+    while (wait4(pid_, &status_, 0, &usage) < 0 && errno == EINTR) {
+    }
+    peak_kib_ = usage.ru_maxrss;
+    reaped_ = true;
+}
+
 void ChildProcess::end_group() const {
-    if (pid_ > 0 && !reaped_) kill(-pid_, SIGKILL);
+    if (pid_ <= 0 || reaped_) return;
+    kill(own_group_ ? -pid_ : pid_, SIGKILL);
 }
 
 int ChildProcess::exit_code() const {

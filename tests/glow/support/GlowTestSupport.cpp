@@ -9,12 +9,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "glow/core/Glow.h"
 #include "glow/core/GlowSubwindow.h"
+#include "tests/support/childprocess.h"
 
 namespace glowtest {
 
@@ -270,8 +271,12 @@ Pixels ReadScreen(int x, int y, int width, int height) {
 }
 
 bool Xdotool(const std::string& args) {
-    std::string command = "xdotool " + args + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
+    ChildSpec spec;
+    spec.args = {"xdotool"};
+    std::istringstream words(args);
+    for (std::string word; words >> word;) spec.args.push_back(word);
+    ChildProcess xdotool(spec);
+    return xdotool.wait_for_end() && xdotool.exit_code() == 0;
 }
 
 bool RequestClose(unsigned long xWindow, const char* displayName) {

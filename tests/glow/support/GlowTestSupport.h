@@ -73,7 +73,8 @@ bool SavePicture(const std::string& name, const Pixels& pixels);
 // ReadBackBuffer gives them: rows bottom first. x, y from the top left.
 Pixels ReadScreen(int x, int y, int width, int height);
 
-// Runs xdotool with the arguments; true when it succeeded.
+// Runs xdotool with the arguments (words separated by spaces), its output
+// dropped; true when it succeeded.
 bool Xdotool(const std::string& args);
 
 // What a window manager's close button does: a WM_DELETE_WINDOW message of

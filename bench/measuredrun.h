@@ -21,7 +21,8 @@ struct ChildOptions {
 };
 
 // Runs `argv` (argv[0] looked up on the PATH), standard output captured,
-// standard error passed through; waits for it.
+// standard error passed through; waits for it. The child stays in the
+// benchmark's process group, so that Ctrl-C ends both.
 ChildRun run_child(const std::vector<std::string>& argv, const ChildOptions& options = {});
 
 // Whether a program is on the PATH.
