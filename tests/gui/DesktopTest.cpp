@@ -322,7 +322,7 @@ TEST_F(DesktopTest, ALongMessageFitsTheScreenAndItsOkShows) {
         ASSERT_FALSE(d->Window().empty());
         // The field's "input.seq" gives way to the path, typed.
         ASSERT_TRUE(guitest::TypeNumber(d->Window(), spots.inputFieldEnd, 9, ""));
-        ASSERT_TRUE(glowtest::Xdotool("type --delay 0 " + shell_quote(path)));
+        ASSERT_TRUE(glowtest::Xdotool({"type", "--delay", "0", path}));
         ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.open));
         ASSERT_EQ(guitest::AnswerMessage(), kSuccess);
         ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.run));

@@ -271,10 +271,16 @@ Pixels ReadScreen(int x, int y, int width, int height) {
 }
 
 bool Xdotool(const std::string& args) {
+    std::vector<std::string> words;
+    std::istringstream text(args);
+    for (std::string word; text >> word;) words.push_back(word);
+    return Xdotool(words);
+}
+
+bool Xdotool(const std::vector<std::string>& args) {
     ChildSpec spec;
     spec.args = {"xdotool"};
-    std::istringstream words(args);
-    for (std::string word; words >> word;) spec.args.push_back(word);
+    spec.args.insert(spec.args.end(), args.begin(), args.end());
     ChildProcess xdotool(spec);
     return xdotool.wait_for_end() && xdotool.exit_code() == 0;
 }

@@ -73,9 +73,12 @@ bool SavePicture(const std::string& name, const Pixels& pixels);
 // ReadBackBuffer gives them: rows bottom first. x, y from the top left.
 Pixels ReadScreen(int x, int y, int width, int height);
 
-// Runs xdotool with the arguments (words separated by spaces), its output
-// dropped; true when it succeeded.
+// Runs xdotool with the arguments (words separated by spaces, no quoting),
+// its output dropped; true when it succeeded.
 bool Xdotool(const std::string& args);
+// The same with each argument as it stands (one that holds blanks or
+// quotes, such as a text to type).
+bool Xdotool(const std::vector<std::string>& args);
 
 // What a window manager's close button does: a WM_DELETE_WINDOW message of
 // the WM_PROTOCOLS kind to the X window, on the default display or the one
