@@ -227,9 +227,10 @@ void GlowSubwindow::ApplyActiveState(bool active) {
 void GlowSubwindow::InstallGlutCallbacks(GlowEventMask mask) {
     glutDisplayFunc(Glow::OnGlutDisplay);
     glutReshapeFunc(Glow::OnGlutReshape);
-    bool keys = mask.Has(GlowEventMask::keyboardEvents);
-    glutKeyboardFunc(keys ? Glow::OnGlutKeyboard : nullptr);
-    glutSpecialFunc(keys ? Glow::OnGlutSpecial : nullptr);
+    // Whatever the mask: GLUT gives a key to the window under the pointer,
+    // and one that takes none hands it on (Glow::KeyboardWindowFor_).
+    glutKeyboardFunc(Glow::OnGlutKeyboard);
+    glutSpecialFunc(Glow::OnGlutSpecial);
     glutMouseFunc(mask.Has(GlowEventMask::mouseEvents) ? Glow::OnGlutMouse : nullptr);
     glutMotionFunc(mask.Has(GlowEventMask::dragEvents) ? Glow::OnGlutMotion : nullptr);
     glutPassiveMotionFunc(mask.Has(GlowEventMask::motionEvents) ? Glow::OnGlutPassiveMotion

@@ -1,0 +1,139 @@
+// What a user types into the real program's window, with real X keys: keys
+// typed while the pointer rests over any part of the main window, with and
+// without a window manager.
+// Each case has an X server of its own, and a folder of its own.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/analysis/testsupport.h"
+#include "tests/glow/support/GlowTestSupport.h"
+#include "tests/gui/WindowProgram.h"
+#include "tests/support/childprocess.h"
+
+// Last: Xlib's macros (None, Status) would rename what the headers above declare.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+using guitest::Spot;
+using guitest::WindowProgram;
+
+namespace {
+
+// Spots of the main window over each of its parts.
+constexpr Spot kOverTheTree = {500, 200};
+constexpr Spot kOverTheChart = {500, 525};
+// Below the palette's controls.
+constexpr Spot kOverThePalette = {100, 590};
+
+// Whether a window manager has said that it runs, as an EWMH manager does
+// on the root window.
+bool WindowManagerRuns() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                          XA_WINDOW, &type, &format, &items, &after, &data);
+    const bool runs = status == Success && type == XA_WINDOW && items == 1;
+    if (data != nullptr) XFree(data);
+    XCloseDisplay(display);
+    return runs;
+}
+
+// An X server of the case's own, with openbox on it when asked; its files
+// go to `dir`.
+class Desktop {
+public:
+    Desktop(const TempDir& dir, bool windowManager) : server_(dir.path("xvfb.log")) {
+        if (!windowManager || !server_.Started()) return;
+        ChildSpec spec;
+        spec.args = {"openbox", "--sm-disable"};
+        // Its configuration and cache stay in the case's folder.
+        spec.environment = {"HOME=" + dir.path(""), "XDG_CONFIG_HOME=" + dir.path("config"),
+                            "XDG_CACHE_HOME=" + dir.path("cache")};
+        spec.out_file = dir.path("openbox.log");
+        spec.err_file = dir.path("openbox.log");
+        manager_ = std::make_unique<ChildProcess>(spec);
+        managed_ = guitest::WaitFor(WindowManagerRuns, guitest::kShowMsecs);
+    }
+    ~Desktop() {
+        manager_.reset();
+        server_.End();
+    }
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    bool Ready(bool windowManager) const { return server_.Started() && managed_ == windowManager; }
+
+private:
+    guitest::OwnXServer server_;
+    std::unique_ptr<ChildProcess> manager_;
+    bool managed_ = false;
+};
+
+bool MoveTo(const std::string& window, Spot spot) {
+    return glowtest::Xdotool("mousemove --window " + window + " " + std::to_string(spot.x) + " " +
+                             std::to_string(spot.y));
+}
+
+std::string Keys(const std::string& text) {
+    std::string keys;
+    for (char c : text) keys += std::string(1, c) + " ";
+    return keys;
+}
+
+class WindowInputTest : public guitest::WindowProgramTest {
+protected:
+    // Empties the input path field ("input.seq") and leaves it focused.
+    static bool EmptyTheInputField(const std::string& window, Spot fieldEnd) {
+        std::string keys;
+        for (size_t i = 0; i < std::string("input.seq").size(); ++i) keys += "BackSpace ";
+        return guitest::ClickAt(window, fieldEnd) && guitest::KeysTo(window, keys);
+    }
+};
+
+}  // namespace
+
+// Keys reach the focused field wherever the pointer rests in the main
+// window: over the palette, the tree view or the chart.
+TEST_F(WindowInputTest, KeysTypedOverAnyPartOfTheWindowReachTheFocusedField) {
+    for (const bool windowManager : {false, true}) {
+        SCOPED_TRACE(windowManager ? "with openbox" : "without a window manager");
+        TempDir here;
+        Desktop desktop(here, windowManager);
+        ASSERT_TRUE(desktop.Ready(windowManager)) << read_file(here.path("openbox.log"));
+        // Opens only when every key has reached the field.
+        here.write("12345678", read_file(dir.path("input.seq")));
+        WindowProgram program(here.path(""), {tavrel_bin()});
+        const std::string window = guitest::WaitForMainWindow();
+        ASSERT_FALSE(window.empty()) << program.Errors();
+
+        ASSERT_TRUE(EmptyTheInputField(window, spots.inputFieldEnd));
+        ASSERT_TRUE(guitest::KeysTo(window, Keys("12")));
+        const struct {
+            Spot over;
+            const char* keys;
+        } typed[] = {{kOverTheTree, "34"}, {kOverTheChart, "56"}, {kOverThePalette, "78"}};
+        for (const auto& t : typed) {
+            ASSERT_TRUE(MoveTo(window, t.over));
+            ASSERT_TRUE(guitest::KeysTo(window, Keys(t.keys)));
+        }
+        glowtest::SavePicture(
+            windowManager ? "keys_over_the_window_openbox" : "keys_over_the_window_no_manager",
+            guitest::MainWindowPicture(window));
+        ASSERT_TRUE(guitest::ClickAt(window, spots.open));
+        EXPECT_EQ(guitest::AnswerMessage(), "Success Message");
+
+        ASSERT_TRUE(guitest::ClickAt(window, spots.quit));
+        ASSERT_TRUE(program.WaitForExit(guitest::kQuitMsecs));
+        EXPECT_EQ(program.ExitCode(), 0);
+        EXPECT_EQ(program.Errors(), "");
+    }
+}
