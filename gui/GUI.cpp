@@ -328,7 +328,7 @@ void GUI::split(TreeNode* node, TreeNode*** children, int count, int depth) {
     treeSubWindow->Refresh();
 }
 
-void GUI::add_value(int value) {
-    convergenceSubWindow->AddValue(value);
+void GUI::add_rms_error(double error) {
+    convergenceSubWindow->AddRmsError(error);
     convergenceSubWindow->Refresh();
 }
