@@ -18,6 +18,7 @@
 #include "glow/widgets/GlowRadioButtonWidget.h"
 #include "glow/widgets/GlowTextFieldWidget.h"
 #include "gui/ConvergenceSubWindow.h"
+#include "gui/Latin1Text.h"
 #include "gui/SceneView.h"
 #include "gui/TreeSubWindow.h"
 #include "gui/TreeViewer.h"
@@ -198,7 +199,8 @@ void GUI::OpenInputFile() {
         ShowMessage(kErrorTitle, "??");
         return;
     }
-    const std::string path = GetInputPath();
+    // The field holds Latin-1, as typed; the file system names files in UTF-8.
+    const std::string path = Latin1Text::ToUtf8(GetInputPath());
     if (path.empty()) {
         ShowMessage(kErrorTitle, "Enter a Path");
         return;
@@ -305,8 +307,9 @@ void GUI::ShowMessage(const char* title, const std::string& text) const {
         PrintLine(text);
         return;
     }
-    auto* window =
-        new glow::GlowMessageWindow(title, kMessageX, kMessageY, text.c_str(), "OK", nullptr);
+    // Drawn as typed: a path holds the field's Latin-1 again.
+    auto* window = new glow::GlowMessageWindow(title, kMessageX, kMessageY,
+                                               Latin1Text::FromUtf8(text).c_str(), "OK", nullptr);
     glow::Glow::PushModal(window);
 }
 

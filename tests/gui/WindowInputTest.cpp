@@ -1,9 +1,11 @@
 // What a user types into the real program's window, with real X keys: keys
 // typed while the pointer rests over any part of the main window, with and
-// without a window manager.
+// without a window manager, and a file name with a letter outside ASCII.
 // Each case has an X server of its own, and a folder of its own.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +29,10 @@ constexpr Spot kOverTheTree = {500, 200};
 constexpr Spot kOverTheChart = {500, 525};
 // Below the palette's controls.
 constexpr Spot kOverThePalette = {100, 590};
+// What a picture of a message window holds.
+constexpr int kMessageWidth = 400;
+constexpr int kMessageHeight = 100;
+constexpr std::uint8_t kGrey = 204;
 
 // Whether a window manager has said that it runs, as an EWMH manager does
 // on the root window.
@@ -136,4 +142,58 @@ TEST_F(WindowInputTest, KeysTypedOverAnyPartOfTheWindowReachTheFocusedField) {
         EXPECT_EQ(program.ExitCode(), 0);
         EXPECT_EQ(program.Errors(), "");
     }
+}
+
+// The keyboard gives GLUT the Latin-1 code of é, which the field shows; the
+// file system names the file in UTF-8, and so does standard output.
+TEST_F(WindowInputTest, AFileNameWithALetterOutsideAsciiOpensAndRuns) {
+    TempDir here;
+    Desktop desktop(here, false);
+    ASSERT_TRUE(desktop.Ready(false));
+    const std::string name = "\xC3\xA9.seq";  // é.seq in UTF-8
+    here.write(name, read_file(dir.path("input.seq")));
+    const ProgramResult batch =
+        run_tavrel({"-nogui", "-input_path", here.path(name), "-output_path",
+                    here.path("batch.tre"), "-distance_metric", "JC"});
+    ASSERT_EQ(batch.exit_code, 0);
+    WindowProgram program(here.path(""), {tavrel_bin()});
+    const std::string window = guitest::WaitForMainWindow();
+    ASSERT_FALSE(window.empty()) << program.Errors();
+
+    ASSERT_TRUE(EmptyTheInputField(window, spots.inputFieldEnd));
+    ASSERT_TRUE(guitest::KeysTo(window, "eacute period s e q"));
+    glowtest::SavePicture("latin1_file_name", guitest::MainWindowPicture(window));
+    ASSERT_TRUE(guitest::ClickAt(window, spots.open));
+    ASSERT_EQ(guitest::AnswerMessage(), "Success Message");
+    ASSERT_TRUE(guitest::ClickAt(window, spots.run));
+    const std::string appended = "Tree appended to " + name + ".tre";
+    ASSERT_TRUE(guitest::WaitFor(
+        [&] {
+            const std::vector<std::string> out = program.Output();
+            return !out.empty() && out.back() == appended;
+        },
+        guitest::kRunMsecs));
+    EXPECT_EQ(lines_of(read_file(here.path(name + ".tre"))),
+              lines_of(read_file(here.path("batch.tre"))));
+
+    // A message that names the path draws é as the field does (the picture
+    // is for looking at; the text itself is GuiTest's).
+    std::filesystem::remove(here.path(name + ".tre"));
+    std::filesystem::create_directory(here.path(name + ".tre"));
+    ASSERT_TRUE(guitest::ClickAt(window, spots.run));
+    const std::string message = guitest::WaitForWindow("Error Message");
+    ASSERT_FALSE(message.empty());
+    const Spot at = guitest::WindowPosition(message);
+    // Once painted: its margin shows the widgets' grey.
+    ASSERT_TRUE(guitest::WaitFor(
+        [&] { return glowtest::ReadScreen(at.x + 2, at.y + 2, 1, 1).At(0, 0)[0] == kGrey; },
+        guitest::kShowMsecs));
+    glowtest::SavePicture("latin1_file_name_message",
+                          glowtest::ReadScreen(at.x, at.y, kMessageWidth, kMessageHeight));
+    EXPECT_EQ(guitest::AnswerMessage(), "Error Message");
+
+    ASSERT_TRUE(guitest::ClickAt(window, spots.quit));
+    ASSERT_TRUE(program.WaitForExit(guitest::kQuitMsecs));
+    EXPECT_EQ(program.ExitCode(), 0);
+    EXPECT_EQ(program.Errors(), "");
 }
