@@ -48,7 +48,8 @@ public:
 //   Glow_Filters.cpp        the mouse and keyboard filters
 //   Glow_EndEvent.cpp       the pending activations and deletions, end of event
 //   Glow_Dispatch.cpp       the window callbacks and the event counter
-//   Glow_KeyboardRouting.cpp  keys typed over a window that takes none
+//   Glow_KeyboardRouting.cpp
+//                           keys typed over a window that takes none
 //   Glow_MenuEvents.cpp     the menu callbacks and where a menu was used
 //   Glow_MenuDeferral.cpp   GLUT menu changes kept while a menu is open
 //   Glow_Idle.cpp           the idle service

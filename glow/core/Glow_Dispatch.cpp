@@ -1,8 +1,9 @@
 // The window callbacks: each GLUT window event goes to the object of its
 // window (a key over a window that takes none, to the one of its top-level
-// window that takes keys), keys and mouse buttons through the filters first,
-// and ends with the end-of-event pass. Like every callback of the toolkit, each runs
-// through RunCallback_, which keeps what a handler throws out of GLUT.
+// window that takes keys), keys and mouse buttons through the filters
+// first, and ends with the end-of-event pass. Like every callback of the
+// toolkit, each runs through RunCallback_, which keeps what a handler
+// throws out of GLUT.
 #include <GL/freeglut.h>
 
 #include "glow/core/Glow.h"
