@@ -108,12 +108,12 @@ TEST_F(DispatchTest, SpecialKeysArriveAsCodePlus256) {
 // last (a press or a key), else the first made; in that window's own
 // coordinates.
 TEST_F(DispatchTest, KeysOverAWindowThatTakesNoneReachTheOneOfItsWindowThatTakesThem) {
-    std::unique_ptr<RecordingWindow> main(
-        MakeWindow("main", 10, 10, 300, 200, GlowEventMask::noEvents));
+    std::unique_ptr<RecordingWindow> top(
+        MakeWindow("top", 10, 10, 300, 200, GlowEventMask::noEvents));
     const auto sub = [&](const char* name, int x, unsigned int mask) {
         auto* s = new RecordingSubwindow;
         s->name = name;
-        s->Init(main.get(), x, 20, 50, 50,
+        s->Init(top.get(), x, 20, 50, 50,
                 GlowDisplayMode::rgbBuffer | GlowDisplayMode::doubleBuffer, mask);
         return s;
     };
@@ -124,10 +124,10 @@ TEST_F(DispatchTest, KeysOverAWindowThatTakesNoneReachTheOneOfItsWindowThatTakes
     std::unique_ptr<RecordingWindow> other(MakeWindow("other", 400));
 
     glowtest::SendKey(view, '1', 5, 6);
-    glowtest::SendKey(main.get(), '2', 3, 30);
+    glowtest::SendKey(top.get(), '2', 3, 30);
     glowtest::SendMouse(second, 0, GLUT_DOWN, 1, 1);
     glowtest::SendKey(view, '3', 5, 6);
-    glowtest::SendSpecial(main.get(), GLUT_KEY_LEFT, 3, 30);
+    glowtest::SendSpecial(top.get(), GLUT_KEY_LEFT, 3, 30);
     glowtest::SendKey(first, '4', 7, 8);
     glowtest::SendKey(view, '5', 5, 6);
     second->Deactivate();
