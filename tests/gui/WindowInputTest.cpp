@@ -4,6 +4,8 @@
 // Each case has an X server of its own, and a folder of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -84,6 +86,32 @@ private:
     bool managed_ = false;
 };
 
+// Binds the key symbol to a key code that has none, for as long as the X
+// server runs. xdotool would bind one only while it types the key: a
+// program that reads the key after that (a slow one) reads another key.
+bool BindKeySymbol(const char* name) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    KeySym symbol = XStringToKeysym(name);
+    int low = 0;
+    int high = 0;
+    XDisplayKeycodes(display, &low, &high);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(low), high - low + 1, &perCode);
+    int unused = 0;
+    for (int code = high; code >= low && unused == 0; --code) {
+        const KeySym* symbols = map + static_cast<std::ptrdiff_t>(code - low) * perCode;
+        if (std::all_of(symbols, symbols + perCode, [](KeySym k) { return k == NoSymbol; }))
+            unused = code;
+    }
+    XFree(map);
+    const bool bound = unused != 0 && symbol != NoSymbol;
+    if (bound) XChangeKeyboardMapping(display, unused, 1, &symbol, 1);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return bound;
+}
+
 bool MoveTo(const std::string& window, Spot spot) {
     return glowtest::Xdotool("mousemove --window " + window + " " + std::to_string(spot.x) + " " +
                              std::to_string(spot.y));
@@ -150,6 +178,8 @@ TEST_F(WindowInputTest, AFileNameWithALetterOutsideAsciiOpensAndRuns) {
     TempDir here;
     Desktop desktop(here, false);
     ASSERT_TRUE(desktop.Ready(false));
+    // Before the program reads the keyboard's map.
+    ASSERT_TRUE(BindKeySymbol("eacute"));
     const std::string name = "\xC3\xA9.seq";  // é.seq in UTF-8
     here.write(name, read_file(dir.path("input.seq")));
     const ProgramResult batch =
@@ -162,9 +192,9 @@ TEST_F(WindowInputTest, AFileNameWithALetterOutsideAsciiOpensAndRuns) {
 
     ASSERT_TRUE(EmptyTheInputField(window, spots.inputFieldEnd));
     ASSERT_TRUE(guitest::KeysTo(window, "eacute period s e q"));
-    glowtest::SavePicture("latin1_file_name", guitest::MainWindowPicture(window));
     ASSERT_TRUE(guitest::ClickAt(window, spots.open));
     ASSERT_EQ(guitest::AnswerMessage(), "Success Message");
+    glowtest::SavePicture("latin1_file_name", guitest::MainWindowPicture(window));
     ASSERT_TRUE(guitest::ClickAt(window, spots.run));
     const std::string appended = "Tree appended to " + name + ".tre";
     ASSERT_TRUE(guitest::WaitFor(
