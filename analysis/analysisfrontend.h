@@ -15,6 +15,8 @@ public:
     virtual void make_leaf(TreeNode* node, SeqVector* taxon) = 0;
     // Gives `node` `count` children and hands them back in a new array.
     virtual void split(TreeNode* node, TreeNode*** children, int count, int depth) = 0;
-    // One RMS error value times 100, truncated.
-    virtual void add_value(int value) = 0;
+    // The RMS error of one classified input against its winner, as
+    // measured: rates that throw the neurons far make it huge, infinite or
+    // not a number.
+    virtual void add_rms_error(double error) = 0;
 };

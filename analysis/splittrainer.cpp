@@ -184,7 +184,7 @@ void SplitTrainer::classify(Training* training, EpochCompute* arithmetic, SeqVec
         p[1 - w] = keep * p[1 - w] + c;
         const double r = arithmetic->rms_error(j, w);
         if (r < threshold) training->converged = true;
-        if (chart_ && owner == rank) chart_->add_value(static_cast<int>(r * 100.0));
+        if (chart_ && owner == rank) chart_->add_rms_error(r);
     }
 }
 

@@ -3,10 +3,16 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "gui/RasterText.h"
 #include "gui/SceneView.h"
 
 namespace {
+
+// An RMS error of 1 is 100 chart units high.
+constexpr double kValuesPerUnit = 100.0;
 
 // Slot i is drawn at x = i + kFirstSlotX, its value as y.
 constexpr float kFirstSlotX = -400.0f;
@@ -35,6 +41,13 @@ ConvergenceSubWindow::ConvergenceSubWindow(glow::GlowComponent* parent,
 ConvergenceSubWindow::ConvergenceSubWindow(glow::GlowComponent* parent)
     : ConvergenceSubWindow(parent, SceneView::StandaloneParams()) {}
 
+int ConvergenceSubWindow::ValueOf(double rmsError) {
+    if (std::isnan(rmsError)) return kNoPoint;
+    const double value = std::clamp(rmsError * kValuesPerUnit, static_cast<double>(kBottomValue),
+                                    static_cast<double>(kTopValue));
+    return static_cast<int>(value);
+}
+
 bool ConvergenceSubWindow::OnBeginPaint() {
     SceneView::BeginPaint();
     return true;
@@ -59,7 +72,10 @@ void ConvergenceSubWindow::OnEndPaint() {
 
     glColor3f(kPointRed, kPointGreen, kPointBlue);
     glBegin(GL_POINTS);
-    for (int i = 0; i < capacity; ++i)
-        glVertex2f(static_cast<float>(i) + kFirstSlotX, static_cast<float>(values_.Value(i)));
+    for (int i = 0; i < capacity; ++i) {
+        const int value = values_.Value(i);
+        if (value != kNoPoint)
+            glVertex2f(static_cast<float>(i) + kFirstSlotX, static_cast<float>(value));
+    }
     glEnd();
 }

@@ -1,6 +1,8 @@
 #ifndef GUI_CONVERGENCESUBWINDOW_H
 #define GUI_CONVERGENCESUBWINDOW_H
 
+#include <limits>
+
 #include "glow/core/GlowSubwindow.h"
 #include "gui/ConvergenceRing.h"
 
@@ -20,8 +22,22 @@ public:
     // drags.
     explicit ConvergenceSubWindow(glow::GlowComponent* parent);
 
+    // The values whose points lie within the strip: 0.4 (2v / 150 - 1), the
+    // height of value v in normalised coordinates, runs from -1 to 1.
+    static constexpr int kTopValue = 262;
+    static constexpr int kBottomValue = -112;
+    // A slot that holds it draws no point.
+    static constexpr int kNoPoint = std::numeric_limits<int>::min();
+
+    // The value of an RMS error: times 100, truncated, as the chart counts;
+    // one past the strip's top or bottom is that edge, so that a run whose
+    // errors run away still shows them, and one that is not a number is
+    // kNoPoint.
+    static int ValueOf(double rmsError);
+
     // Safe from any thread; asks for no redisplay (the caller does).
     void AddValue(int value) { values_.Add(value); }
+    void AddRmsError(double rmsError) { AddValue(ValueOf(rmsError)); }
     const ConvergenceRing& Values() const { return values_; }
 
 protected:

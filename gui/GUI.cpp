@@ -19,6 +19,7 @@
 #include "glow/widgets/GlowRadioButtonWidget.h"
 #include "glow/widgets/GlowTextFieldWidget.h"
 #include "gui/ConvergenceSubWindow.h"
+#include "gui/Latin1Text.h"
 #include "gui/SceneView.h"
 #include "gui/TreeSubWindow.h"
 #include "gui/TreeViewer.h"
@@ -202,7 +203,8 @@ void GUI::OpenInputFile() {
         ShowMessage(kErrorTitle, "??");
         return;
     }
-    const std::string path = GetInputPath();
+    // The field holds Latin-1, as typed; the file system names files in UTF-8.
+    const std::string path = Latin1Text::ToUtf8(GetInputPath());
     if (path.empty()) {
         ShowMessage(kErrorTitle, "Enter a Path");
         return;
@@ -317,7 +319,9 @@ void GUI::ShowMessage(const char* title, const std::string& text) const {
     if (glow::GlowWindow* below = glow::Glow::ModalTop()) {
         y = below->GlobalY() + below->Height() + kMessageGap;
     }
-    auto* window = new glow::GlowMessageWindow(title, kMessageX, y, text.c_str(), "OK", nullptr);
+    // Drawn as typed: a path holds the field's Latin-1 again.
+    auto* window = new glow::GlowMessageWindow(title, kMessageX, y,
+                                               Latin1Text::FromUtf8(text).c_str(), "OK", nullptr);
     glow::Glow::PushModal(window);
 }
 
@@ -339,7 +343,7 @@ void GUI::split(TreeNode* node, TreeNode*** children, int count, int depth) {
     treeSubWindow->Refresh();
 }
 
-void GUI::add_value(int value) {
-    convergenceSubWindow->AddValue(value);
+void GUI::add_rms_error(double error) {
+    convergenceSubWindow->AddRmsError(error);
     convergenceSubWindow->Refresh();
 }

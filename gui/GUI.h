@@ -67,7 +67,7 @@ public:
     void add_leaves(TreeNode* node, const CharString& first, const CharString& second) override;
     void make_leaf(TreeNode* node, SeqVector* taxon) override;
     void split(TreeNode* node, TreeNode*** children, int count, int depth) override;
-    void add_value(int value) override;
+    void add_rms_error(double error) override;
 
     TreeSubWindow* treeSubWindow;
     ConvergenceSubWindow* convergenceSubWindow;

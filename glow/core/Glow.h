@@ -51,6 +51,8 @@ public:
 //   Glow_Filters.cpp        the mouse and keyboard filters
 //   Glow_EndEvent.cpp       the pending activations and deletions, end of event
 //   Glow_Dispatch.cpp       the window callbacks and the event counter
+//   Glow_KeyboardRouting.cpp
+//                           keys typed over a window that takes none
 //   Glow_MenuEvents.cpp     the menu callbacks and where a menu was used
 //   Glow_MenuDeferral.cpp   GLUT menu changes kept while a menu is open
 //   Glow_Idle.cpp           the idle service
@@ -268,6 +270,16 @@ private:
     // it (the event is then dropped).
     static GlowSubwindow* BeginWindowEvent_();
     static void DispatchKey_(GlowSubwindow* window, int key, int x, int y);
+
+    // Whether the window's mask in force takes keys.
+    static bool TakesKeys_(const GlowSubwindow* window);
+    // The window that gets a key GLUT gives this one: itself when it takes
+    // keys; else, of the windows of its top-level window that take keys, the
+    // one used last, or the first made; null when none does.
+    static GlowSubwindow* KeyboardWindowFor_(GlowSubwindow* window);
+    // A press or a key in the window (noted when it takes keys).
+    static void NoteKeyboardWindowUsed_(GlowSubwindow* window);
+    static void ForgetKeyboardWindow_(const GlowSubwindow* window);
 
     // The state that the inline accessors above read, or that GlowSubwindow
     // changes, each defined in its service's file. All are constant-

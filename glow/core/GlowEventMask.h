@@ -5,13 +5,13 @@
 
 namespace glow {
 
-// The bit set that chooses a window's GLUT callbacks; display and reshape
-// are always installed.
+// The bit set that chooses a window's GLUT callbacks; display, reshape and
+// the keys are always installed (a window that takes no keys hands them on).
 class GlowEventMask : public Glow_BitSet<GlowEventMask> {
 public:
     enum : unsigned int {
         noEvents = 0,
-        keyboardEvents = 1,     // glutKeyboardFunc and glutSpecialFunc
+        keyboardEvents = 1,     // keys; without it they go on (Glow::KeyboardWindowFor_)
         mouseEvents = 2,        // glutMouseFunc
         dragEvents = 4,         // glutMotionFunc
         motionEvents = 8,       // glutPassiveMotionFunc

@@ -227,9 +227,10 @@ void GlowSubwindow::ApplyActiveState(bool active) {
 void GlowSubwindow::InstallGlutCallbacks(GlowEventMask mask) {
     glutDisplayFunc(Glow::OnGlutDisplay);
     glutReshapeFunc(Glow::OnGlutReshape);
-    bool keys = mask.Has(GlowEventMask::keyboardEvents);
-    glutKeyboardFunc(keys ? Glow::OnGlutKeyboard : nullptr);
-    glutSpecialFunc(keys ? Glow::OnGlutSpecial : nullptr);
+    // Whatever the mask: GLUT gives a key to the window under the pointer,
+    // and one that takes none hands it on (Glow::KeyboardWindowFor_).
+    glutKeyboardFunc(Glow::OnGlutKeyboard);
+    glutSpecialFunc(Glow::OnGlutSpecial);
     // Without mouse events a press still raises a modal window that blocks
     // this one.
     glutMouseFunc(mask.Has(GlowEventMask::mouseEvents) ? Glow::OnGlutMouse

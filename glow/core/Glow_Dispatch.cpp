@@ -1,7 +1,9 @@
 // The window callbacks: each GLUT window event goes to the object of its
-// window, keys and mouse buttons through the filters first, and ends with
-// the end-of-event pass. Like every callback of the toolkit, each runs
-// through RunCallback_, which keeps what a handler throws out of GLUT.
+// window (a key over a window that takes none, to the one of its top-level
+// window that takes keys), keys and mouse buttons through the filters
+// first, and ends with the end-of-event pass. Like every callback of the
+// toolkit, each runs through RunCallback_, which keeps what a handler
+// throws out of GLUT.
 #include <GL/freeglut.h>
 
 #include "glow/core/Glow.h"
@@ -44,11 +46,15 @@ void Glow::OnGlutReshape(int width, int height) {
 }
 
 void Glow::DispatchKey_(GlowSubwindow* window, int key, int x, int y) {
+    // The filters see the key where it goes, in that window's coordinates.
+    GlowSubwindow* target = KeyboardWindowFor_(window);
+    if (target == nullptr) return;
+    if (target == window) NoteKeyboardWindowUsed_(window);
     GlowKeyboardData data;
-    data.subwindow = window;
+    data.subwindow = target;
     data.key = key;
-    data.x = x;
-    data.y = y;
+    data.x = x + window->GlobalX() - target->GlobalX();
+    data.y = y + window->GlobalY() - target->GlobalY();
     data.modifiers = glutGetModifiers();
     FilterKeyboardEvent_(data);
     if (data.continueDelivery && data.subwindow != nullptr)
@@ -88,6 +94,7 @@ void Glow::OnGlutMouse(int button, int state, int x, int y) {
         FilterMouseEvent_(data);
         if (data.continueDelivery && data.subwindow != nullptr) {
             if (data.kind == GlowMouseData::mouseDown) {
+                NoteKeyboardWindowUsed_(data.subwindow);
                 data.subwindow->OnMouseDown(data.button, data.x, data.y, data.modifiers);
             } else if (data.kind == GlowMouseData::mouseUp) {
                 data.subwindow->OnMouseUp(data.button, data.x, data.y, data.modifiers);

@@ -45,6 +45,7 @@ void Glow::UnregisterWindow(int windowId) {
     // destroys the window: by then the object must be forgotten.
     if (menuWindow_ == w) menuWindow_ = nullptr;
     ForgetDeferredWindow_(w);
+    ForgetKeyboardWindow_(w);
     registry.erase(windowId);
 }
 

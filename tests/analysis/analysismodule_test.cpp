@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -445,12 +446,13 @@ TEST(Partition, FrontEndSeesTheTreeGrowAndTheErrors) {
         EXPECT_EQ(front.log[1].substr(0, 7), "leaf 1 ");
         EXPECT_EQ(front.log[2].substr(0, 9), "leaves 2 ");
     }
-    ASSERT_FALSE(front.values.empty());
-    // The first value of a fresh neuron: RMS error sqrt(0.75) = 0.866 gives 86.
-    EXPECT_EQ(front.values[0], 86);
-    for (int v : front.values) {
-        EXPECT_GE(v, 0);
-        EXPECT_LE(v, 142);
+    ASSERT_FALSE(front.errors.empty());
+    // The first error of a fresh neuron, whose every coordinate is 0.5.
+    EXPECT_NEAR(front.errors[0], std::sqrt(0.75), 1e-12);
+    // Within a base's reach: 142 at most in the chart's units.
+    for (double e : front.errors) {
+        EXPECT_GE(e, 0.0);
+        EXPECT_LT(e, 1.43);
     }
 }
 

@@ -234,8 +234,8 @@ TEST(MpiCancel, EveryProcessEndsTheCancelledRunTogether) {
     public:
         QuittingWindow(AnalysisModule* module, std::size_t quit_at)
             : module_(module), quit_at_(quit_at) {}
-        void add_value(int value) override {
-            RecordingFrontEnd::add_value(value);
+        void add_rms_error(double error) override {
+            RecordingFrontEnd::add_rms_error(error);
             note();
         }
         void make_leaf(TreeNode* n, SeqVector* taxon) override {

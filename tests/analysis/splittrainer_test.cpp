@@ -116,9 +116,9 @@ std::string form_name(EpochComputeFactory form) {
 class AbandoningChart : public RecordingFrontEnd {
 public:
     explicit AbandoningChart(std::size_t abandon_at) : abandon_at_(abandon_at) {}
-    void add_value(int value) override {
-        RecordingFrontEnd::add_value(value);
-        if (values.size() == abandon_at_ && trainer) trainer->abandon();
+    void add_rms_error(double error) override {
+        RecordingFrontEnd::add_rms_error(error);
+        if (errors.size() == abandon_at_ && trainer) trainer->abandon();
     }
     SplitTrainer* trainer = nullptr;
 
@@ -386,17 +386,17 @@ TEST(SplitTrainer, AbandonStopsTheSplitAndLeavesNoFarthestPairSplit) {
     EXPECT_EQ(outcome.work.epochs, 3);
     EXPECT_EQ(outcome.zero_partitions, 2);
     EXPECT_FALSE(outcome.farthest_pair);
-    EXPECT_EQ(chart.values.size(), 12u);
+    EXPECT_EQ(chart.errors.size(), 12u);
 
     trainer.split(inputs.data(), 4, arithmetic.get(), false, room.sides, room.counts, &outcome);
     EXPECT_EQ(outcome.work.epochs, 0);
     EXPECT_EQ(outcome.zero_partitions, 0);
     EXPECT_FALSE(outcome.farthest_pair);
-    EXPECT_EQ(chart.values.size(), 12u);
+    EXPECT_EQ(chart.errors.size(), 12u);
 }
 
 // The chart of a front end receives the RMS error of every input this
-// process classifies, times 100 and truncated, in every epoch of every
+// process classifies, in every epoch of every
 // attempt (a front end is shown, so every attempt starts afresh). Identical
 // taxa without conscience, as above: four taxa, budgets 1, 2, 4, 8, 16 and
 // 32, the last converging in its epoch 17; in epoch e of an attempt each
@@ -404,6 +404,8 @@ TEST(SplitTrainer, AbandonStopsTheSplitAndLeavesNoFarthestPairSplit) {
 // three that train the group alone, as the group would, shows its own
 // inputs only: 0 and 3.
 TEST(SplitTrainer, ChartReceivesTheErrorsOfThisProcesssInputsInEveryEpoch) {
+    // The trainer's arithmetic and the formula differ in their last bits.
+    constexpr double kErrorTolerance = 1e-12;
     const TaxaOfFile taxa(identical_taxa(4, "ACG"));
     const int budgets[] = {1, 2, 4, 8, 16, 17};
     struct Case {
@@ -412,20 +414,13 @@ TEST(SplitTrainer, ChartReceivesTheErrorsOfThisProcesssInputsInEveryEpoch) {
     };
     for (const Case& c : {Case{1, 4}, Case{3, 2}}) {
         SCOPED_TRACE(std::to_string(c.processes) + " processes");
-        std::vector<int> expected;
+        std::vector<double> expected;
         for (const int budget : budgets) {
             for (int e = 1; e <= budget; ++e) {
                 const double error = std::sqrt(0.75) * std::pow(0.96, 4 * ((e - 1) / 2));
-                for (int i = 0; i < c.per_epoch; ++i) {
-                    expected.push_back(static_cast<int>(error * 100.0));
-                }
+                for (int i = 0; i < c.per_epoch; ++i) expected.push_back(error);
             }
         }
-        // Fresh neurons give 86; 0.96^4 first in epoch 3 of budget 4, 73;
-        // 0.96^8 first in epoch 5 of budget 8, 62.
-        ASSERT_EQ(expected[0], 86);
-        ASSERT_EQ(expected[(1 + 2 + 2) * c.per_epoch], 73);
-        ASSERT_EQ(expected[(1 + 2 + 4 + 4) * c.per_epoch], 62);
         RecordingFrontEnd chart;
         Training how;
         how.settings.conscience_learning_rate = 0.0;
@@ -438,7 +433,9 @@ TEST(SplitTrainer, ChartReceivesTheErrorsOfThisProcesssInputsInEveryEpoch) {
         how.shown = true;
         const Split split = split_all(taxa, how);
         EXPECT_EQ(split.outcome.work.epochs, 48);
-        EXPECT_EQ(chart.values, expected);
+        ASSERT_EQ(chart.errors.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_NEAR(chart.errors[i], expected[i], kErrorTolerance) << "value " << i;
         // Only the chart: the tree is the walker's.
         EXPECT_TRUE(chart.log.empty());
     }

@@ -589,9 +589,9 @@ void RecordingFrontEnd::split(TreeNode* n, TreeNode*** children, int count, int 
     *children = arrays_.back().data();
 }
 
-void RecordingFrontEnd::add_value(int value) {
-    values.push_back(value);
-    note("value " + std::to_string(value));
+void RecordingFrontEnd::add_rms_error(double error) {
+    errors.push_back(error);
+    note("error " + std::to_string(error));
 }
 
 OutputPipe::OutputPipe() {

@@ -279,7 +279,7 @@ private:
 };
 
 // A front end that records what the analysis shows: the tree calls in
-// `log`, the chart values in `values`, every call in order in `calls`, and
+// `log`, the RMS errors for the chart in `errors`, every call in order in `calls`, and
 // the threads that made them.
 class RecordingFrontEnd : public AnalysisFrontEnd {
 public:
@@ -287,10 +287,10 @@ public:
     void add_leaves(TreeNode* n, const CharString& a, const CharString& b) override;
     void make_leaf(TreeNode* n, SeqVector* taxon) override;
     void split(TreeNode* n, TreeNode*** children, int count, int depth) override;
-    void add_value(int value) override;
+    void add_rms_error(double error) override;
 
     std::vector<std::string> log;
-    std::vector<int> values;
+    std::vector<double> errors;
     std::vector<std::string> calls;
     std::set<std::thread::id> threads;
 

@@ -63,7 +63,7 @@ public:
         for (int i = 0; i < count; ++i) arrays_.back()[i] = node(next_++);
         *children = arrays_.back().data();
     }
-    void add_value(int) override {
+    void add_rms_error(double) override {
         if (log_->events.empty() || log_->events.back() != "values") log_->add("values");
     }
 

@@ -65,5 +65,5 @@ TEST(AnalysisThreadTest, ARefusalThatLeavesTheRunIsAFailedRunAndTheNextRunGoes) 
     ASSERT_EQ(finished.size(), 2u);
     EXPECT_TRUE(finished[1].ok()) << finished[1].message();
     EXPECT_EQ(lines_of(read_file(output)).size(), 1u);
-    EXPECT_FALSE(shown.values.empty());
+    EXPECT_FALSE(shown.errors.empty());
 }

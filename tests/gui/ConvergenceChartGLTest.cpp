@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,43 @@ TEST_F(ChartTest, ValuesOutsideTheStripAreClipped) {
     ExpectAt(points[0], Drawn::point, OnChart(-400, 262));
     ExpectAt(points[1], Drawn::point, OnChart(-398, -112));
     ExpectAt(points[2], Drawn::point, OnChart(-396, 0));
+}
+
+// An RMS error is drawn at 100 times its value, truncated; one past the
+// strip at the strip's edge, where it is seen; one that is not a number not
+// at all. Every conversion is defined, whatever the error.
+TEST_F(ChartTest, RmsErrorsPastTheStripAreDrawnAtItsEdgeAndNaNNotAtAll) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        double error;
+        int value;
+    } cases[] = {
+        {0.25, 25},
+        {0.999, 99},
+        {0.0, 0},
+        {2.625, 262},
+        {2.63, 262},
+        {2.82088e10, 262},
+        {1e300, 262},
+        {infinity, 262},
+        {-1.125, -112},
+        {-1.13, -112},
+        {-infinity, -112},
+        {std::numeric_limits<double>::quiet_NaN(), ConvergenceSubWindow::kNoPoint},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ConvergenceSubWindow::ValueOf(c.error), c.value) << c.error;
+        chart->AddRmsError(c.error);
+    }
+    const std::vector<Drawn> points = OfKind(guitest::PaintFeedback(chart), Drawn::point);
+    ASSERT_EQ(points.size(), 1299u);
+    const std::size_t last = std::size(cases) - 1;
+    for (std::size_t i = 0; i < last; ++i) {
+        SCOPED_TRACE(cases[i].error);
+        ExpectAt(points[i], Drawn::point, OnChart(-400.0 + i, cases[i].value));
+    }
+    // The slot after the one not drawn.
+    ExpectAt(points[last], Drawn::point, OnChart(-400.0 + last + 1, 0));
 }
 
 TEST_F(ChartTest, PictureIsWhiteAxesAndLightBluePointsOnBlack) {

@@ -108,8 +108,8 @@ public:
         Tree()->Split(node, children, count, depth);
         layout_.tree->Refresh();
     }
-    void add_value(int value) override {
-        layout_.chart->AddValue(value);
+    void add_rms_error(double error) override {
+        layout_.chart->AddRmsError(error);
         layout_.chart->Refresh();
     }
 

@@ -269,6 +269,25 @@ TEST_F(GuiTest, OpenInputFileAnswersInAMessageWindow) {
     gui->SetAnalysisModule(module.get());
 }
 
+// The field holds what the keyboard typed, Latin-1 (é is the byte 233); the
+// file system names files in UTF-8, and a message window draws the path as
+// it was typed.
+TEST_F(GuiTest, APathTypedInLatin1OpensItsUtf8Name) {
+    const std::string typed = dir.path("\xE9.seq");
+    const std::string file = dir.write("\xC3\xA9.seq", kFiveTaxa);
+    OpenInput(typed);
+    EXPECT_EQ(TakeMessages(), (std::vector<Shown>{{"Success Message", "File Opened"}}));
+    EXPECT_EQ(module->input_path, file);
+    EXPECT_STREQ(gui->GetInputPath(), typed.c_str());
+
+    // Its tree file cannot be made: the message names it as typed.
+    std::filesystem::create_directory(file + ".tre");
+    Click(gui->runButton);
+    EXPECT_EQ(TakeMessages(),
+              (std::vector<Shown>{
+                  {"Error Message", "Error: Output file " + typed + ".tre could not be created"}}));
+}
+
 TEST_F(GuiTest, RunsThatCannotStartAreRefused) {
     const std::string good = dir.write("good.seq", kFiveTaxa);
     const std::string blocked = dir.write("blocked.seq", kFiveTaxa);

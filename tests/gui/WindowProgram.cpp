@@ -73,6 +73,7 @@ PaletteSpots PaletteSpots::Read() {
     {
         GUI gui(&module);
         spots.inputFieldEnd = FieldEnd(gui.inputPathField);
+        spots.kohonenFieldEnd = FieldEnd(gui.kohonenRateField);
         spots.epochsFieldEnd = FieldEnd(gui.epochsField);
         spots.thresholdFieldEnd = FieldEnd(gui.convergenceThresholdField);
         spots.open = Middle(gui.openButton);

@@ -40,6 +40,7 @@ struct Spot {
 // a front end built in this process, so that the clicks follow the layout.
 struct PaletteSpots {
     Spot inputFieldEnd;
+    Spot kohonenFieldEnd;
     Spot epochsFieldEnd;
     Spot thresholdFieldEnd;
     Spot open;

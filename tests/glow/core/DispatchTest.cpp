@@ -102,6 +102,56 @@ TEST_F(DispatchTest, SpecialKeysArriveAsCodePlus256) {
                                                           "w.key 97 0 0 0", "w.key 255 0 0 0"}));
 }
 
+// GLUT hands a key to the window under the pointer, whether or not that
+// window takes keys: a view beside a panel of fields, say. Such a key goes
+// to the window of the same top-level window that takes keys, the one used
+// last (a press or a key), else the first made; in that window's own
+// coordinates.
+TEST_F(DispatchTest, KeysOverAWindowThatTakesNoneReachTheOneOfItsWindowThatTakesThem) {
+    std::unique_ptr<RecordingWindow> top(
+        MakeWindow("top", 10, 10, 300, 200, GlowEventMask::noEvents));
+    const auto sub = [&](const char* name, int x, unsigned int mask) {
+        auto* s = new RecordingSubwindow;
+        s->name = name;
+        s->Init(top.get(), x, 20, 50, 50,
+                GlowDisplayMode::rgbBuffer | GlowDisplayMode::doubleBuffer, mask);
+        return s;
+    };
+    RecordingSubwindow* view =
+        sub("view", 0, GlowEventMask::mouseEvents | GlowEventMask::dragEvents);
+    RecordingSubwindow* first = sub("first", 100, allInput);
+    RecordingSubwindow* second = sub("second", 200, allInput);
+    std::unique_ptr<RecordingWindow> other(MakeWindow("other", 400));
+
+    glowtest::SendKey(view, '1', 5, 6);
+    glowtest::SendKey(top.get(), '2', 3, 30);
+    glowtest::SendMouse(second, 0, GLUT_DOWN, 1, 1);
+    glowtest::SendKey(view, '3', 5, 6);
+    glowtest::SendSpecial(top.get(), GLUT_KEY_LEFT, 3, 30);
+    glowtest::SendKey(first, '4', 7, 8);
+    glowtest::SendKey(view, '5', 5, 6);
+    second->Deactivate();
+    glowtest::SendMouse(second, 0, GLUT_DOWN, 1, 1);
+    glowtest::SendKey(view, '6', 5, 6);
+    delete first;
+    glowtest::SendKey(view, '7', 5, 6);
+    glowtest::SendKey(other.get(), '8', 5, 6);
+    std::vector<std::string> keys;
+    for (const std::string& s : Log())
+        if (s.find(".key ") != std::string::npos) keys.push_back(s);
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "first.key 49 -95 6 0",    // the first made that takes keys
+                        "first.key 50 -97 10 0",   // over the top-level window itself
+                        "second.key 51 -195 6 0",  // pressed last
+                        "second.key 356 -197 10 0",
+                        "first.key 52 7 8 0",  // typed into last
+                        "first.key 53 -95 6 0",
+                        "first.key 54 -95 6 0",  // the other takes no keys now
+                        // none left that takes keys: the key is dropped
+                        "other.key 56 5 6 0"}));
+    delete second;
+}
+
 TEST_F(DispatchTest, EventsOfUnknownWindowsAreDropped) {
     std::unique_ptr<RecordingWindow> known(MakeWindow("known"));
     glutInitWindowSize(50, 50);

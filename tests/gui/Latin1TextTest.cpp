@@ -1,0 +1,41 @@
+// Text between the toolkit, which types and draws Latin-1, and the file
+// system and messages, which are UTF-8.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gui/Latin1Text.h"
+
+TEST(Latin1Text, EveryByteBecomesItsCharacterInUtf8) {
+    const struct {
+        std::string latin1;
+        std::string utf8;
+    } cases[] = {
+        {"input.seq", "input.seq"},
+        {"\xE9.seq", "\xC3\xA9.seq"},
+        {"\x80\xA0\xFF", "\xC2\x80\xC2\xA0\xC3\xBF"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Latin1Text::ToUtf8(c.latin1), c.utf8) << c.latin1;
+}
+
+TEST(Latin1Text, Utf8IsDrawnAsLatin1WhereTheFontsHaveTheLetter) {
+    const struct {
+        const char* what;
+        std::string utf8;
+        std::string shown;
+    } cases[] = {
+        {"ASCII", "Invalid Path", "Invalid Path"},
+        {"a Latin-1 letter", "\xC3\xA9.seq.tre", "\xE9.seq.tre"},
+        {"the first and the last", "\xC2\x80\xC3\xBF", "\x80\xFF"},
+        {"beyond Latin-1: U+03BB, U+20AC, U+1F600", "\xCE\xBB \xE2\x82\xAC \xF0\x9F\x98\x80",
+         "? ? ?"},
+        // Bytes that are no UTF-8 (a Latin-1 file's token) stay as they are.
+        {"a lone Latin-1 byte", "UNKNOWN BASE: \xE9", "UNKNOWN BASE: \xE9"},
+        {"a cut sequence", "\xC3", "\xC3"},
+        {"an overlong form", "\xC0\xAE", "\xC0\xAE"},
+        {"a surrogate", "\xED\xA0\x80", "\xED\xA0\x80"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Latin1Text::FromUtf8(c.utf8), c.shown) << c.what;
+}

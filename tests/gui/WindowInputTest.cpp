@@ -1,0 +1,229 @@
+// What a user types into the real program's window, with real X keys: keys
+// typed while the pointer rests over any part of the main window, with and
+// without a window manager, and a file name with a letter outside ASCII.
+// Each case has an X server of its own, and a folder of its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/analysis/testsupport.h"
+#include "tests/glow/support/GlowTestSupport.h"
+#include "tests/gui/WindowProgram.h"
+#include "tests/support/childprocess.h"
+
+// Last: Xlib's macros (None, Status) would rename what the headers above declare.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+using guitest::Spot;
+using guitest::WindowProgram;
+
+namespace {
+
+// Spots of the main window over each of its parts.
+constexpr Spot kOverTheTree = {500, 200};
+constexpr Spot kOverTheChart = {500, 525};
+// Below the palette's controls.
+constexpr Spot kOverThePalette = {100, 590};
+// What a picture of a message window holds.
+constexpr int kMessageWidth = 400;
+constexpr int kMessageHeight = 100;
+constexpr std::uint8_t kGrey = 204;
+
+// Whether a window manager has said that it runs, as an EWMH manager does
+// on the root window.
+bool WindowManagerRuns() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                          XA_WINDOW, &type, &format, &items, &after, &data);
+    const bool runs = status == Success && type == XA_WINDOW && items == 1;
+    if (data != nullptr) XFree(data);
+    XCloseDisplay(display);
+    return runs;
+}
+
+// An X server of the case's own, with openbox on it when asked; its files
+// go to `dir`.
+class Desktop {
+public:
+    Desktop(const TempDir& dir, bool windowManager) : server_(dir.path("xvfb.log")) {
+        if (!windowManager || !server_.Started()) return;
+        ChildSpec spec;
+        spec.args = {"openbox", "--sm-disable"};
+        // Its configuration and cache stay in the case's folder.
+        spec.environment = {"HOME=" + dir.path(""), "XDG_CONFIG_HOME=" + dir.path("config"),
+                            "XDG_CACHE_HOME=" + dir.path("cache")};
+        spec.out_file = dir.path("openbox.log");
+        spec.err_file = dir.path("openbox.log");
+        manager_ = std::make_unique<ChildProcess>(spec);
+        managed_ = guitest::WaitFor(WindowManagerRuns, guitest::kShowMsecs);
+    }
+    ~Desktop() {
+        manager_.reset();
+        server_.End();
+    }
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    bool Ready(bool windowManager) const { return server_.Started() && managed_ == windowManager; }
+
+private:
+    guitest::OwnXServer server_;
+    std::unique_ptr<ChildProcess> manager_;
+    bool managed_ = false;
+};
+
+// Binds the key symbol to a key code that has none, for as long as the X
+// server runs. xdotool would bind one only while it types the key: a
+// program that reads the key after that (a slow one) reads another key.
+bool BindKeySymbol(const char* name) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    KeySym symbol = XStringToKeysym(name);
+    int low = 0;
+    int high = 0;
+    XDisplayKeycodes(display, &low, &high);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(low), high - low + 1, &perCode);
+    int unused = 0;
+    for (int code = high; code >= low && unused == 0; --code) {
+        const KeySym* symbols = map + static_cast<std::ptrdiff_t>(code - low) * perCode;
+        if (std::all_of(symbols, symbols + perCode, [](KeySym k) { return k == NoSymbol; }))
+            unused = code;
+    }
+    XFree(map);
+    const bool bound = unused != 0 && symbol != NoSymbol;
+    if (bound) XChangeKeyboardMapping(display, unused, 1, &symbol, 1);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return bound;
+}
+
+bool MoveTo(const std::string& window, Spot spot) {
+    return glowtest::Xdotool("mousemove --window " + window + " " + std::to_string(spot.x) + " " +
+                             std::to_string(spot.y));
+}
+
+std::string Keys(const std::string& text) {
+    std::string keys;
+    for (char c : text) keys += std::string(1, c) + " ";
+    return keys;
+}
+
+class WindowInputTest : public guitest::WindowProgramTest {
+protected:
+    // Empties the input path field ("input.seq") and leaves it focused.
+    static bool EmptyTheInputField(const std::string& window, Spot fieldEnd) {
+        std::string keys;
+        for (size_t i = 0; i < std::string("input.seq").size(); ++i) keys += "BackSpace ";
+        return guitest::ClickAt(window, fieldEnd) && guitest::KeysTo(window, keys);
+    }
+};
+
+}  // namespace
+
+// Keys reach the focused field wherever the pointer rests in the main
+// window: over the palette, the tree view or the chart.
+TEST_F(WindowInputTest, KeysTypedOverAnyPartOfTheWindowReachTheFocusedField) {
+    for (const bool windowManager : {false, true}) {
+        SCOPED_TRACE(windowManager ? "with openbox" : "without a window manager");
+        TempDir here;
+        Desktop desktop(here, windowManager);
+        ASSERT_TRUE(desktop.Ready(windowManager)) << read_file(here.path("openbox.log"));
+        // Opens only when every key has reached the field.
+        here.write("12345678", read_file(dir.path("input.seq")));
+        WindowProgram program(here.path(""), {tavrel_bin()});
+        const std::string window = guitest::WaitForMainWindow();
+        ASSERT_FALSE(window.empty()) << program.Errors();
+
+        ASSERT_TRUE(EmptyTheInputField(window, spots.inputFieldEnd));
+        ASSERT_TRUE(guitest::KeysTo(window, Keys("12")));
+        const struct {
+            Spot over;
+            const char* keys;
+        } typed[] = {{kOverTheTree, "34"}, {kOverTheChart, "56"}, {kOverThePalette, "78"}};
+        for (const auto& t : typed) {
+            ASSERT_TRUE(MoveTo(window, t.over));
+            ASSERT_TRUE(guitest::KeysTo(window, Keys(t.keys)));
+        }
+        glowtest::SavePicture(
+            windowManager ? "keys_over_the_window_openbox" : "keys_over_the_window_no_manager",
+            guitest::MainWindowPicture(window));
+        ASSERT_TRUE(guitest::ClickAt(window, spots.open));
+        EXPECT_EQ(guitest::AnswerMessage(), "Success Message");
+
+        ASSERT_TRUE(guitest::ClickAt(window, spots.quit));
+        ASSERT_TRUE(program.WaitForExit(guitest::kQuitMsecs));
+        EXPECT_EQ(program.ExitCode(), 0);
+        EXPECT_EQ(program.Errors(), "");
+    }
+}
+
+// The keyboard gives GLUT the Latin-1 code of é, which the field shows; the
+// file system names the file in UTF-8, and so does standard output.
+TEST_F(WindowInputTest, AFileNameWithALetterOutsideAsciiOpensAndRuns) {
+    TempDir here;
+    Desktop desktop(here, false);
+    ASSERT_TRUE(desktop.Ready(false));
+    // Before the program reads the keyboard's map.
+    ASSERT_TRUE(BindKeySymbol("eacute"));
+    const std::string name = "\xC3\xA9.seq";  // é.seq in UTF-8
+    here.write(name, read_file(dir.path("input.seq")));
+    const ProgramResult batch =
+        run_tavrel({"-nogui", "-input_path", here.path(name), "-output_path",
+                    here.path("batch.tre"), "-distance_metric", "JC"});
+    ASSERT_EQ(batch.exit_code, 0);
+    WindowProgram program(here.path(""), {tavrel_bin()});
+    const std::string window = guitest::WaitForMainWindow();
+    ASSERT_FALSE(window.empty()) << program.Errors();
+
+    ASSERT_TRUE(EmptyTheInputField(window, spots.inputFieldEnd));
+    ASSERT_TRUE(guitest::KeysTo(window, "eacute period s e q"));
+    ASSERT_TRUE(guitest::ClickAt(window, spots.open));
+    ASSERT_EQ(guitest::AnswerMessage(), "Success Message");
+    glowtest::SavePicture("latin1_file_name", guitest::MainWindowPicture(window));
+    ASSERT_TRUE(guitest::ClickAt(window, spots.run));
+    const std::string appended = "Tree appended to " + name + ".tre";
+    ASSERT_TRUE(guitest::WaitFor(
+        [&] {
+            const std::vector<std::string> out = program.Output();
+            return !out.empty() && out.back() == appended;
+        },
+        guitest::kRunMsecs));
+    EXPECT_EQ(lines_of(read_file(here.path(name + ".tre"))),
+              lines_of(read_file(here.path("batch.tre"))));
+
+    // A message that names the path draws é as the field does (the picture
+    // is for looking at; the text itself is GuiTest's).
+    std::filesystem::remove(here.path(name + ".tre"));
+    std::filesystem::create_directory(here.path(name + ".tre"));
+    ASSERT_TRUE(guitest::ClickAt(window, spots.run));
+    const std::string message = guitest::WaitForWindow("Error Message");
+    ASSERT_FALSE(message.empty());
+    const Spot at = guitest::WindowPosition(message);
+    // Once painted: its margin shows the widgets' grey.
+    ASSERT_TRUE(guitest::WaitFor(
+        [&] { return glowtest::ReadScreen(at.x + 2, at.y + 2, 1, 1).At(0, 0)[0] == kGrey; },
+        guitest::kShowMsecs));
+    glowtest::SavePicture("latin1_file_name_message",
+                          glowtest::ReadScreen(at.x, at.y, kMessageWidth, kMessageHeight));
+    EXPECT_EQ(guitest::AnswerMessage(), "Error Message");
+
+    ASSERT_TRUE(guitest::ClickAt(window, spots.quit));
+    ASSERT_TRUE(program.WaitForExit(guitest::kQuitMsecs));
+    EXPECT_EQ(program.ExitCode(), 0);
+    EXPECT_EQ(program.Errors(), "");
+}
