@@ -15,10 +15,8 @@
 #include "tests/analysis/testsupport.h"
 #include "tests/glow/support/GlowTestSupport.h"
 #include "tests/gui/WindowProgram.h"
-#include "tests/support/childprocess.h"
 
 // Last: Xlib's macros (None, Status) would rename what the headers above declare.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 using guitest::Spot;
@@ -36,40 +34,14 @@ constexpr int kMessageWidth = 400;
 constexpr int kMessageHeight = 100;
 constexpr std::uint8_t kGrey = 204;
 
-// Whether a window manager has said that it runs, as an EWMH manager does
-// on the root window.
-bool WindowManagerRuns() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return false;
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                                          XA_WINDOW, &type, &format, &items, &after, &data);
-    const bool runs = status == Success && type == XA_WINDOW && items == 1;
-    if (data != nullptr) XFree(data);
-    XCloseDisplay(display);
-    return runs;
-}
-
 // An X server of the case's own, with openbox on it when asked; its files
 // go to `dir`.
 class Desktop {
 public:
     Desktop(const TempDir& dir, bool windowManager) : server_(dir.path("xvfb.log")) {
-        if (!windowManager || !server_.Started()) return;
-        ChildSpec spec;
-        spec.args = {"openbox", "--sm-disable"};
-        // Its configuration and cache stay in the case's folder.
-        spec.environment = {"HOME=" + dir.path(""), "XDG_CONFIG_HOME=" + dir.path("config"),
-                            "XDG_CACHE_HOME=" + dir.path("cache")};
-        spec.out_file = dir.path("openbox.log");
-        spec.err_file = dir.path("openbox.log");
-        manager_ = std::make_unique<ChildProcess>(spec);
-        managed_ = guitest::WaitFor(WindowManagerRuns, guitest::kShowMsecs);
+        if (windowManager && server_.Started()) {
+            manager_ = std::make_unique<guitest::WindowManager>(dir.path(""));
+        }
     }
     ~Desktop() {
         manager_.reset();
@@ -78,12 +50,13 @@ public:
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
 
-    bool Ready(bool windowManager) const { return server_.Started() && managed_ == windowManager; }
+    bool Ready(bool windowManager) const {
+        return server_.Started() && (manager_ != nullptr && manager_->Started()) == windowManager;
+    }
 
 private:
     guitest::OwnXServer server_;
-    std::unique_ptr<ChildProcess> manager_;
-    bool managed_ = false;
+    std::unique_ptr<guitest::WindowManager> manager_;
 };
 
 // Binds the key symbol to a key code that has none, for as long as the X
@@ -142,7 +115,7 @@ TEST_F(WindowInputTest, KeysTypedOverAnyPartOfTheWindowReachTheFocusedField) {
         SCOPED_TRACE(windowManager ? "with openbox" : "without a window manager");
         TempDir here;
         Desktop desktop(here, windowManager);
-        ASSERT_TRUE(desktop.Ready(windowManager)) << read_file(here.path("openbox.log"));
+        ASSERT_TRUE(desktop.Ready(windowManager)) << read_file(here.path("wm.log"));
         // Opens only when every key has reached the field.
         here.write("12345678", read_file(dir.path("input.seq")));
         WindowProgram program(here.path(""), {tavrel_bin()});
