@@ -13,12 +13,12 @@
 #include "analysis/grouprelease.h"
 #include "analysis/inputfile.h"
 #include "analysis/settingsagreement.h"
-#include "analysis/settingtext.h"
 #include "analysis/showntext.h"
 #include "analysis/splittree.h"
 #include "analysis/treefile.h"
 #include "analysis/treeschedule.h"
 #include "analysis/treewalker.h"
+#include "analysis/tuningsettings.h"
 #include "analysis/workerpool.h"
 
 namespace {
@@ -26,12 +26,6 @@ namespace {
 // A run cancelled by process 0's "Quit" ends every process silently, as a
 // "Quit" before any run does.
 constexpr int kCancelledExitCode = 0;
-
-std::string number_text(double value) {
-    std::ostringstream text;
-    text << value;
-    return text.str();
-}
 
 }  // namespace
 
@@ -70,26 +64,7 @@ bool AnalysisModule::set_distance_metric(CharString name) {
 }
 
 AnalysisStatus AnalysisModule::check_settings() const {
-    if (epochs < 1) {
-        return AnalysisStatus::failure(epochs_refusal(std::to_string(epochs)));
-    }
-    if (!std::isfinite(conscience_learning_rate) || conscience_learning_rate < 0.0 ||
-        conscience_learning_rate >= 1.0) {
-        return AnalysisStatus::failure(
-            "Error: conscience_learning_rate must be at least 0 and below 1, not " +
-            number_text(conscience_learning_rate));
-    }
-    if (!std::isfinite(kohonen_learning_rate) || kohonen_learning_rate < 0.0) {
-        return AnalysisStatus::failure(
-            "Error: kohonen_learning_rate must be a finite number of at least 0, not " +
-            number_text(kohonen_learning_rate));
-    }
-    if (!std::isfinite(convergence_threshold)) {
-        return AnalysisStatus::failure(
-            "Error: convergence_threshold must be a finite number, not " +
-            number_text(convergence_threshold));
-    }
-    return AnalysisStatus::success();
+    return check_tuning(*this);
 }
 
 AnalysisStatus AnalysisModule::read_input(SequenceData* data) const {
@@ -331,12 +306,7 @@ AnalysisStatus AnalysisModule::load_taxa(SequenceData* data) {
         // 0 may have refused its own settings: then every process ends with
         // its exit code (see refuse_run). Otherwise every process must run
         // with the same settings.
-        DistanceModel model = DistanceModel::euclidian;
-        const bool known_model = identify_distance_model(distance_metric, &model);
-        tavrel_assert(known_model);
-        SettingsAgreement agreement(
-            {epochs, model, conscience_learning_rate, kohonen_learning_rate, convergence_threshold},
-            gui != nullptr);
+        SettingsAgreement agreement(*this, gui != nullptr);
         protocol->agree(&agreement);
         front_end_attached = agreement.front_end();
         if (agreement.refusal() != 0) return AnalysisStatus::silent_failure(agreement.refusal());

@@ -2,15 +2,22 @@
 
 #include "analysis/distancemodels.h"
 
+// The defaults of the user's tuning settings, for every mode alike (the
+// window's fields show them too; see tuningsettings.h).
+constexpr double kDefaultConscienceLearningRate = 0.001;
+constexpr double kDefaultKohonenLearningRate = 0.04;
+constexpr double kDefaultConvergenceThreshold = 0.25;
+constexpr int kDefaultEpochs = 100;
+
 // What a run computes with: the user's tuning settings and this process's
 // place in its MPI group. The analysis object holds them as its own fields
 // (AnalysisModule::epochs and the rest), which the training reads where it
 // uses them, through this part of the object alone.
 struct AnalysisSettings {
-    double conscience_learning_rate = 0.001;
-    double kohonen_learning_rate = 0.04;
-    double convergence_threshold = 0.25;
-    int epochs = 100;
+    double conscience_learning_rate = kDefaultConscienceLearningRate;
+    double kohonen_learning_rate = kDefaultKohonenLearningRate;
+    double convergence_threshold = kDefaultConvergenceThreshold;
+    int epochs = kDefaultEpochs;
     DistanceFunction distance_metric = euclidian_distance;
 
     // The run is one process of an MPI group.

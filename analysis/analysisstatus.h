@@ -2,14 +2,16 @@
 
 #include <string>
 
+#include "analysis/exitcodes.h"
+
 // What a step of the analysis tells its caller: success, or the line to
 // show the user and the exit code that batch mode ends with. The engine
 // never ends the process itself; batch mode prints the line, the window
 // shows it in a message window, and main ends a group that must end now.
 class AnalysisStatus {
 public:
-    static AnalysisStatus success() { return AnalysisStatus(true, 0, std::string()); }
-    static AnalysisStatus failure(std::string line, int exit_code = 1) {
+    static AnalysisStatus success() { return AnalysisStatus(true, kExitSuccess, std::string()); }
+    static AnalysisStatus failure(std::string line, int exit_code = kExitError) {
         return AnalysisStatus(false, exit_code, std::move(line));
     }
     // An end that another process has decided and reported: no line of its

@@ -3,17 +3,16 @@
 #include <cstring>
 #include <string>
 
+#include "analysis/exitcodes.h"
+#include "analysis/tuningsettings.h"
+
 namespace {
 
-const char* const kValueOptions[] = {
-    "-input_path",
-    "-output_path",
-    "-conscience_learning_rate",
-    "-kohonen_learning_rate",
-    "-convergence_threshold",
-    "-distance_metric",
-    "-epochs",
-};
+const char* const kPathOptions[] = {"-input_path", "-output_path"};
+
+AnalysisStatus no_value(const std::string& option) {
+    return AnalysisStatus::failure("Syntax Error: " + option + " requires a value", kExitUsage);
+}
 
 }  // namespace
 
@@ -25,13 +24,17 @@ int find_argument(int* argc, char** argv, const char* name) {
     return found;
 }
 
+bool CommandLine::stands_last(const char* option) const {
+    const int index = find(option);
+    return index != 0 && index == *argc_ - 1;
+}
+
 AnalysisStatus CommandLine::check_values() const {
-    for (const char* option : kValueOptions) {
-        const int index = find(option);
-        if (index != 0 && index == *argc_ - 1) {
-            return AnalysisStatus::failure(
-                std::string("Syntax Error: ") + option + " requires a value", kExitUsage);
-        }
+    for (const char* option : kPathOptions) {
+        if (stands_last(option)) return no_value(option);
+    }
+    for (const TuningSetting& setting : kTuningSettings) {
+        if (stands_last(setting.option().c_str())) return no_value(setting.option());
     }
     return AnalysisStatus::success();
 }

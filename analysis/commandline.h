@@ -21,10 +21,10 @@ public:
     // An option that takes a value but stands last has none: a usage error.
     AnalysisStatus check_values() const;
 
-    // Exit code of a usage error.
-    static constexpr int kExitUsage = 2;
-
 private:
+    // The option's last occurrence is the last argument.
+    bool stands_last(const char* option) const;
+
     int* argc_;
     char** argv_;
 };

@@ -177,48 +177,61 @@ double f84_distance(const SeqVector* neuron, const SeqVector* taxon,
     return f84_value(s.transitions, s.transversions, neuron->length, constants);
 }
 
-namespace {
-
-struct NamedModel {
-    const char* name;
-    DistanceFunction function;
-    DistanceModel model;
-};
-
 // clang-format off
-const NamedModel kModels[] = {
-    {"JC", jc_distance, DistanceModel::jc},
-    {"Euclidian", euclidian_distance, DistanceModel::euclidian},
-    {"F81", f81_distance, DistanceModel::f81},
-    {"F84", f84_distance, DistanceModel::f84},
-    {"K2P", k2p_distance, DistanceModel::k2p},
+const DistanceModelRecord kDistanceModels[kDistanceModelCount] = {
+    {"JC", "Jukes Cantor", jc_distance, TermSet::distance_and_squared,
+     [](double distances, double, int length, const ModelConstants&) {
+         return jc_value(distances, length);
+     },
+     DistanceModel::jc},
+    {"F81", "Felsenstein, 1981", f81_distance, TermSet::substitutions_and_squared, f81_value,
+     DistanceModel::f81},
+    {"F84", "Felsenstein, 1984", f84_distance, TermSet::substitutions_and_squared, f84_value,
+     DistanceModel::f84},
+    {"K2P", "K2P", k2p_distance, TermSet::substitutions_and_squared, k2p_value,
+     DistanceModel::k2p},
+    {"Euclidian", "Euclidian", euclidian_distance, TermSet::squared,
+     [](double squared, double, int, const ModelConstants&) { return euclidian_value(squared); },
+     DistanceModel::euclidian},
 };
 // clang-format on
 
-}  // namespace
-
-DistanceFunction find_distance_model(const CharString& name) {
-    for (const NamedModel& model : kModels) {
-        if (name == CharString(model.name)) return model.function;
+const DistanceModelRecord* distance_model_named(const CharString& name) {
+    for (const DistanceModelRecord& record : kDistanceModels) {
+        if (name == CharString(record.name)) return &record;
     }
     return nullptr;
 }
 
-const char* distance_model_name(DistanceModel model) {
-    for (const NamedModel& named : kModels) {
-        if (named.model == model) return named.name;
+const DistanceModelRecord* distance_model_of(DistanceFunction function) {
+    for (const DistanceModelRecord& record : kDistanceModels) {
+        if (record.function == function) return &record;
     }
-    return "?";
+    return nullptr;
+}
+
+const DistanceModelRecord* distance_model_numbered(DistanceModel model) {
+    for (const DistanceModelRecord& record : kDistanceModels) {
+        if (record.model == model) return &record;
+    }
+    return nullptr;
+}
+
+DistanceFunction find_distance_model(const CharString& name) {
+    const DistanceModelRecord* record = distance_model_named(name);
+    return record != nullptr ? record->function : nullptr;
+}
+
+const char* distance_model_name(DistanceModel model) {
+    const DistanceModelRecord* record = distance_model_numbered(model);
+    return record != nullptr ? record->name : "?";
 }
 
 bool identify_distance_model(DistanceFunction function, DistanceModel* model) {
-    for (const NamedModel& named : kModels) {
-        if (named.function == function) {
-            *model = named.model;
-            return true;
-        }
-    }
-    return false;
+    const DistanceModelRecord* record = distance_model_of(function);
+    if (record == nullptr) return false;
+    *model = record->model;
+    return true;
 }
 
 BaseFrequencies count_base_frequencies(SeqVector* const* taxa, int count) {

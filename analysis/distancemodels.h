@@ -95,14 +95,55 @@ double f84_distance(const SeqVector* neuron, const SeqVector* taxon,
 double k2p_distance(const SeqVector* neuron, const SeqVector* taxon,
                     const ModelConstants& constants);
 
-// Looks a model up by the name the command line and the window use
-// ("JC", "Euclidian", "F81", "F84", "K2P"); null for any other name.
+// Which term tables the fast epochs sum for a model; the squared base
+// distance comes last in every set, for the RMS error.
+enum class TermSet {
+    squared,                    // one sum: squared distances
+    distance_and_squared,       // the distances, then the squared ones
+    substitutions_and_squared,  // transitions and transversions, then squared
+};
+
+// The formula that turns a model's sums over `length` positions into its
+// value: `first` and `second` are the sums of its TermSet in that order
+// (`second` is 0 for a set of one sum before the squared distances).
+using SumsFormula = double (*)(double first, double second, int length,
+                               const ModelConstants& constants);
+
+// The models' numbers, which travel between the processes of an MPI group
+// (the settings agreement): fixed, whatever order the models are listed in.
+enum class DistanceModel { euclidian = 0, jc = 1, k2p = 2, f81 = 3, f84 = 4 };
+
+// One distance model: everything the program needs of it. Adding a model
+// takes a record in kDistanceModels and its formulas, and nothing else.
+struct DistanceModelRecord {
+    // The name of the command line and the messages.
+    const char* name;
+    // The label of its radio button in the window.
+    const char* label;
+    DistanceFunction function;
+    // What the fast epochs sum per position, and the formula of the sums.
+    TermSet terms;
+    SumsFormula formula;
+    // Its number between MPI processes.
+    DistanceModel model;
+};
+
+constexpr int kDistanceModelCount = 5;
+
+// The models in the window's order: "Jukes Cantor" first, which the
+// window starts on.
+extern const DistanceModelRecord kDistanceModels[kDistanceModelCount];
+
+// The record of a model by its name ("JC", "Euclidian", "F81", "F84",
+// "K2P", compared exactly), its function or its number; null for any other.
+const DistanceModelRecord* distance_model_named(const CharString& name);
+const DistanceModelRecord* distance_model_of(DistanceFunction function);
+const DistanceModelRecord* distance_model_numbered(DistanceModel model);
+
+// Looks a model's function up by its name; null for any other name.
 DistanceFunction find_distance_model(const CharString& name);
 
-// The five models by the sums they need.
-enum class DistanceModel { euclidian, jc, k2p, f81, f84 };
-
-// Which of the five `function` is; false for any other function.
+// Which of the models `function` is; false for any other function.
 bool identify_distance_model(DistanceFunction function, DistanceModel* model);
 
 // The name the command line and the window use for `model`.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/analysissettings.h"
 #include "analysis/distancemodels.h"
 #include "analysis/neurons.h"
 
@@ -13,7 +14,7 @@ struct EpochKernels;
 struct EpochSetup {
     DistanceFunction model = euclidian_distance;
     ModelConstants constants;
-    double kohonen_rate = 0.04;
+    double kohonen_rate = kDefaultKohonenLearningRate;
     // The run's taxa are numbered 0 to taxa - 1; its neurons come after them.
     int taxa = 0;
     // Threads for the phases of an epoch; null runs everything on the caller.

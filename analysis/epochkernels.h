@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "analysis/distancemodels.h"
 #include "analysis/neurons.h"
 #include "analysis/seqvector.h"
 
@@ -27,14 +28,6 @@ constexpr int kTermsPerTable = kNeurons * Base::kLetters;
 constexpr int kPatternStep = 8;
 // Patterns of a code tile: one cache line of codes per taxon.
 constexpr int kTile = 64;
-
-// Which term tables a model's sums need; the squared base distance comes
-// last in every set, for the RMS error.
-enum class TermSet {
-    squared,                    // Euclidean
-    distance_and_squared,       // Jukes-Cantor
-    substitutions_and_squared,  // K2P, F81, F84: transitions, transversions
-};
 
 int tables_of(TermSet set);
 

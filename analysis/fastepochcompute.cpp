@@ -24,20 +24,6 @@ constexpr int kPlanesPerNeuron = 3;
 // tiles.
 constexpr int kSliceRows = 64;
 
-TermSet terms_of(DistanceModel model) {
-    switch (model) {
-        case DistanceModel::euclidian:
-            return TermSet::squared;
-        case DistanceModel::jc:
-            return TermSet::distance_and_squared;
-        case DistanceModel::k2p:
-        case DistanceModel::f81:
-        case DistanceModel::f84:
-            return TermSet::substitutions_and_squared;
-    }
-    return TermSet::squared;
-}
-
 int padded(int count) {
     return (count + kPatternStep - 1) / kPatternStep * kPatternStep;
 }
@@ -151,9 +137,10 @@ std::unique_ptr<EpochCompute> make_fast_epoch_compute(const EpochSetup& setup) {
 
 FastEpochCompute::FastEpochCompute(const EpochSetup& setup)
     : setup_(setup), kernels_(setup.kernels ? *setup.kernels : EpochKernels::best()) {
-    const bool known = identify_distance_model(setup.model, &model_);
-    tavrel_assert(known);
-    terms_ = terms_of(model_);
+    const DistanceModelRecord* model = distance_model_of(setup.model);
+    tavrel_assert(model != nullptr);
+    terms_ = model->terms;
+    formula_ = model->formula;
     tables_ = tables_of(terms_);
     row_of_id_.assign(setup.taxa, -1);
 }
@@ -301,25 +288,7 @@ void FastEpochCompute::model_values(double* values) {
                 // Only the substitution models have a second table
                 // before the squared distances.
                 const double second_sum = tables_ == 3 ? s[kNeurons + k] : 0.0;
-                double value = 0.0;
-                switch (model_) {
-                    case DistanceModel::euclidian:
-                        value = euclidian_value(first_sum);
-                        break;
-                    case DistanceModel::jc:
-                        value = jc_value(first_sum, length_);
-                        break;
-                    case DistanceModel::k2p:
-                        value = k2p_value(first_sum, second_sum, length_, setup_.constants);
-                        break;
-                    case DistanceModel::f81:
-                        value = f81_value(first_sum, second_sum, length_, setup_.constants);
-                        break;
-                    case DistanceModel::f84:
-                        value = f84_value(first_sum, second_sum, length_, setup_.constants);
-                        break;
-                }
-                values[2 * j + k] = value;
+                values[2 * j + k] = formula_(first_sum, second_sum, length_, setup_.constants);
             }
         }
     });

@@ -54,8 +54,9 @@ private:
 
     const EpochSetup setup_;
     const EpochKernels& kernels_;
-    DistanceModel model_ = DistanceModel::euclidian;
     TermSet terms_ = TermSet::squared;
+    // The model's formula of its sums.
+    SumsFormula formula_ = nullptr;
     int tables_ = 1;
 
     int length_ = 0;

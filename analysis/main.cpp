@@ -19,17 +19,16 @@
 #include "analysis/mpiprocessgroup.h"
 #include "analysis/outputrelay.h"
 #include "analysis/processsignals.h"
-#include "analysis/settingtext.h"
 #include "analysis/showntext.h"
 #include "analysis/standarddescriptors.h"
 #include "analysis/terminationwatcher.h"
 #include "analysis/treefile.h"
+#include "analysis/tuningsettings.h"
 #include "glow/core/Glow.h"
 #include "gui/GUI.h"
 
 namespace {
 
-constexpr int kExitError = 1;
 constexpr const char* kDisplayOption = "-display";
 constexpr const char* kDisplayLost = "Error: the window or its display was lost";
 
@@ -46,28 +45,14 @@ int report(const AnalysisStatus& status) {
     return status.exit_code();
 }
 
-// Applies the tuning options present, in their fixed order; refuses an
+// Reads the tuning options present, in their fixed order; refuses an
 // unknown model and settings a run cannot work with.
 AnalysisStatus apply_tuning(AnalysisModule& module, const CommandLine& line) {
-    if (int i = line.find("-conscience_learning_rate")) {
-        module.set_conscience_learning_rate(std::atof(line.value(i)));
-    }
-    if (int i = line.find("-kohonen_learning_rate")) {
-        module.set_kohonen_learning_rate(std::atof(line.value(i)));
-    }
-    if (int i = line.find("-convergence_threshold")) {
-        module.set_convergence_threshold(std::atof(line.value(i)));
-    }
-    if (int i = line.find("-distance_metric")) {
-        if (!module.set_distance_metric(CharString(line.value(i)))) {
-            return AnalysisStatus::failure("Unknown distance metric (model)", kExitError);
+    for (const TuningSetting& setting : kTuningSettings) {
+        if (int i = line.find(setting.option().c_str())) {
+            const AnalysisStatus read = setting.read(line.value(i), &module);
+            if (!read.ok()) return read;
         }
-    }
-    if (int i = line.find("-epochs")) {
-        int epochs = 0;
-        const AnalysisStatus read = read_epochs(line.value(i), &epochs);
-        if (!read.ok()) return read;
-        module.set_epochs(epochs);
     }
     return module.check_settings();
 }
@@ -91,18 +76,18 @@ AnalysisStatus batch_sequence(AnalysisModule& module, const CommandLine& line) {
         if (!status.ok()) return status;
     } else {
         report(AnalysisStatus::failure("Syntax Error: nogui argument requires input_path argument",
-                                       CommandLine::kExitUsage));
+                                       kExitUsage));
     }
     const int output = line.find("-output_path");
     if (!output) {
         return AnalysisStatus::failure("Syntax Error: nogui argument requires output_path argument",
-                                       CommandLine::kExitUsage);
+                                       kExitUsage);
     }
     status = module.set_output_path(line.value(output));
     if (!status.ok()) return status;
     status = apply_tuning(module, line);
     if (!status.ok()) return status;
-    if (!input) return AnalysisStatus::silent_failure(CommandLine::kExitUsage);
+    if (!input) return AnalysisStatus::silent_failure(kExitUsage);
     return run_once(module);
 }
 
@@ -165,8 +150,7 @@ AnalysisStatus window_sequence(AnalysisModule& module, int* argc, char** argv) {
     const int display_option = CommandLine(argc, argv).find(kDisplayOption);
     if (display_option != 0 && display_option == *argc - 1) {
         return AnalysisStatus::failure(
-            std::string("Syntax Error: ") + kDisplayOption + " requires a value",
-            CommandLine::kExitUsage);
+            std::string("Syntax Error: ") + kDisplayOption + " requires a value", kExitUsage);
     }
     std::string display;
     if (!glow::Glow::CanOpenDisplay(*argc, argv, &display)) {

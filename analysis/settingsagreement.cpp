@@ -5,26 +5,33 @@
 #include <cstring>
 #include <string>
 
+#include "analysis/check.h"
 #include "analysis/processgroup.h"
+#include "analysis/tuningsettings.h"
 
 namespace {
 
-const char* const kDoubleNames[] = {
-    "conscience_learning_rate",
-    "kohonen_learning_rate",
-    "convergence_threshold",
-};
+std::string must_be_the_same(const char* name) {
+    return std::string("Error: ") + name + " must be the same on every MPI process";
+}
 
 }  // namespace
 
-SettingsAgreement::SettingsAgreement(const Settings& settings, bool front_end) {
+SettingsAgreement::SettingsAgreement(const AnalysisSettings& settings, bool front_end) {
     words_[kRefusal] = 0;
     words_[kFrontEnd] = front_end ? 1 : 0;
     put(kEpochs, settings.epochs);
-    put(kModel, static_cast<int>(settings.model));
-    const double rates[kDoubles] = {settings.conscience_learning_rate,
-                                    settings.kohonen_learning_rate, settings.convergence_threshold};
-    for (int i = 0; i < kDoubles; ++i) put_double(kRates + i * kWordsPerDouble, rates[i]);
+    const DistanceModelRecord* model = distance_model_of(settings.distance_metric);
+    tavrel_assert(model != nullptr);
+    put(kModel, static_cast<int>(model->model));
+    int at = kRates;
+    for (const TuningSetting& setting : kTuningSettings) {
+        if (setting.kind != TuningSetting::Kind::real) continue;
+        tavrel_assert(at < kWords);
+        put_double(at, settings.*setting.real);
+        at += kWordsPerDouble;
+    }
+    tavrel_assert(at == kWords);
 }
 
 SettingsAgreement::SettingsAgreement(int refusal_exit_code) {
@@ -58,24 +65,23 @@ bool SettingsAgreement::same(int at) const {
 AnalysisStatus SettingsAgreement::differences(int rank) const {
     std::string line;
     if (!same(kEpochs)) {
-        line = "Error: epochs must be the same on every MPI process, not from " +
-               std::to_string(smallest(kEpochs)) + " to " + std::to_string(words_[kEpochs]);
+        line = must_be_the_same(tuning_setting_of_kind(TuningSetting::Kind::whole).name) +
+               ", not from " + std::to_string(smallest(kEpochs)) + " to " +
+               std::to_string(words_[kEpochs]);
     } else if (!same(kModel)) {
-        line =
-            std::string("Error: distance_metric must be the same on every MPI process, not from ") +
-            distance_model_name(static_cast<DistanceModel>(smallest(kModel))) + " to " +
-            distance_model_name(static_cast<DistanceModel>(words_[kModel]));
+        line = must_be_the_same(tuning_setting_of_kind(TuningSetting::Kind::model).name) +
+               ", not from " + distance_model_name(static_cast<DistanceModel>(smallest(kModel))) +
+               " to " + distance_model_name(static_cast<DistanceModel>(words_[kModel]));
     } else {
-        for (int i = 0; i < kDoubles && line.empty(); ++i) {
-            const int at = kRates + i * kWordsPerDouble;
-            if (!same(at) || !same(at + 2)) {
-                line = std::string("Error: ") + kDoubleNames[i] +
-                       " must be the same on every MPI process";
-            }
+        int at = kRates;
+        for (const TuningSetting& setting : kTuningSettings) {
+            if (setting.kind != TuningSetting::Kind::real) continue;
+            if (line.empty() && (!same(at) || !same(at + 2))) line = must_be_the_same(setting.name);
+            at += kWordsPerDouble;
         }
     }
     if (line.empty()) return AnalysisStatus::success();
     // Process 0 shows the line; the others end with it, silently.
-    if (rank != 0) return AnalysisStatus::silent_failure(1);
+    if (rank != 0) return AnalysisStatus::silent_failure(kExitError);
     return AnalysisStatus::failure(line);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "analysis/analysissettings.h"
 #include "analysis/analysisstatus.h"
-#include "analysis/distancemodels.h"
 
 class ProcessGroup;
 
@@ -17,16 +17,9 @@ class ProcessGroup;
 // processes: they are equal exactly when every process has the same value.
 class SettingsAgreement {
 public:
-    struct Settings {
-        int epochs;
-        DistanceModel model;
-        double conscience_learning_rate;
-        double kohonen_learning_rate;
-        double convergence_threshold;
-    };
-
-    // A process that takes part with its settings and its front end.
-    SettingsAgreement(const Settings& settings, bool front_end);
+    // A process that takes part with its tuning settings (epochs, model and
+    // the real numbers of tuningsettings.h) and its front end.
+    SettingsAgreement(const AnalysisSettings& settings, bool front_end);
     // A process that refused its own settings: it brings its exit code and
     // takes no part in the comparison.
     explicit SettingsAgreement(int refusal_exit_code);
@@ -49,7 +42,8 @@ private:
     static constexpr int kEpochs = 2;
     static constexpr int kModel = 4;
     static constexpr int kRates = 6;
-    // Two words per double, each beside its complement.
+    // Two words per double, each beside its complement; the real-number
+    // settings in the table's order.
     static constexpr int kWordsPerDouble = 4;
     static constexpr int kDoubles = 3;
     static constexpr int kWords = kRates + kDoubles * kWordsPerDouble;

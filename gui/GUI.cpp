@@ -6,7 +6,6 @@
 
 #include "analysis/analysismodule.h"
 #include "analysis/outputrelay.h"
-#include "analysis/settingtext.h"
 #include "analysis/showntext.h"
 #include "glow/core/Glow.h"
 #include "glow/core/GlowWindow.h"
@@ -53,8 +52,6 @@ constexpr int kMessageY = 100;
 constexpr int kMessageGap = 10;
 constexpr const char* kErrorTitle = "Error Message";
 constexpr const char* kSuccessTitle = "Success Message";
-
-constexpr int kQuitExitCode = 0;
 
 // The tree file of a run from the window: the input file's path with this
 // added.
@@ -115,18 +112,25 @@ void GUI::BuildPalette() {
         mainWindow, 0, 0, kPaletteWidth, kRestOfParent, glow::GlowQuickPalette::vertical,
         glow::GlowQuickPalette::alignNear, kPaletteSpacing, kPaletteMargin, kPaletteMargin);
     // Each field sits under a label of its own row.
-    auto field = [this](const char* label, const char* value) {
+    auto field = [this](const char* label, const std::string& value) {
         palette->AddLabel(label);
         glow::GlowTextFieldWidget* f = palette->AddTextField(kFieldWidth, "", nullptr);
-        f->SetText(value);
+        f->SetText(value.c_str());
+        return f;
+    };
+    // A tuning setting's field, with its label and default.
+    auto settingField = [&](const char* name) {
+        const TuningSetting* setting = find_tuning_setting(name);
+        glow::GlowTextFieldWidget* f = field(setting->label, setting->default_text());
+        settingFields_[setting - kTuningSettings] = f;
         return f;
     };
     inputPathField = field("Input File Path:", "input.seq");
     openButton = palette->AddPushButton("Open Input File", this);
-    conscienceRateField = field("Conscience Learning Rate:", "0.001");
-    kohonenRateField = field("Kohonen Learning Rate:", "0.04");
-    epochsField = field("Starting Epochs:", "100");
-    convergenceThresholdField = field("Convergence Threshold:", "0.25");
+    conscienceRateField = settingField("conscience_learning_rate");
+    kohonenRateField = settingField("kohonen_learning_rate");
+    epochsField = settingField("epochs");
+    convergenceThresholdField = settingField("convergence_threshold");
     forceBifurcationCheckBox = palette->AddCheckBox("Force Bifircation", 0, nullptr);
     observeRatioCheckBox =
         palette->AddCheckBox("Observe Transvertion/Transition Ratio", 0, nullptr);
@@ -134,11 +138,14 @@ void GUI::BuildPalette() {
     palette->AddLabel("Distance Metric:");
     distanceMetricGroup =
         palette->AddRadioGroup(glow::GlowQuickPalette::vertical, kRadioSpacing, nullptr);
-    jukesCantorButton = distanceMetricGroup->AddRadioButton("Jukes Cantor");
-    f81Button = distanceMetricGroup->AddRadioButton("Felsenstein, 1981");
-    f84Button = distanceMetricGroup->AddRadioButton("Felsenstein, 1984");
-    k2pButton = distanceMetricGroup->AddRadioButton("K2P");
-    euclidianButton = distanceMetricGroup->AddRadioButton("Euclidian");
+    for (int i = 0; i < kDistanceModelCount; ++i) {
+        modelButtons_[i] = distanceMetricGroup->AddRadioButton(kDistanceModels[i].label);
+    }
+    jukesCantorButton = ModelButton(DistanceModel::jc);
+    f81Button = ModelButton(DistanceModel::f81);
+    f84Button = ModelButton(DistanceModel::f84);
+    k2pButton = ModelButton(DistanceModel::k2p);
+    euclidianButton = ModelButton(DistanceModel::euclidian);
     runButton = palette->AddPushButton("Run Analysis", this);
     quitButton = palette->AddPushButton("Quit", this);
     palette->Pack(false);
@@ -234,29 +241,29 @@ AnalysisStatus GUI::CheckRunAllowed() const {
 }
 
 AnalysisStatus GUI::ApplySettings() {
-    const struct {
-        const glow::GlowRadioButtonWidget* button;
-        const char* model;
-    } models[] = {
-        {jukesCantorButton, "JC"}, {euclidianButton, "Euclidian"},
-        {f81Button, "F81"},        {f84Button, "F84"},
-        {k2pButton, "K2P"},
-    };
-    const glow::GlowRadioButtonWidget* current = distanceMetricGroup->GetCurrentButton();
-    for (const auto& m : models) {
-        if (m.button == current) {
-            analysis->set_distance_metric(CharString(m.model));
-            break;
-        }
+    for (int i = 0; i < kTuningSettingCount; ++i) {
+        const char* text =
+            settingFields_[i] != nullptr ? settingFields_[i]->GetText() : CurrentModelName();
+        const AnalysisStatus read = kTuningSettings[i].read(text, analysis);
+        if (!read.ok()) return read;
     }
-    analysis->set_conscience_learning_rate(std::atof(conscienceRateField->GetText()));
-    analysis->set_kohonen_learning_rate(std::atof(kohonenRateField->GetText()));
-    analysis->set_convergence_threshold(std::atof(convergenceThresholdField->GetText()));
-    int epochs = 0;
-    const AnalysisStatus read = read_epochs(epochsField->GetText(), &epochs);
-    if (!read.ok()) return read;
-    analysis->set_epochs(epochs);
     return analysis->check_settings();
+}
+
+const char* GUI::CurrentModelName() const {
+    const glow::GlowRadioButtonWidget* current = distanceMetricGroup->GetCurrentButton();
+    for (int i = 0; i < kDistanceModelCount; ++i) {
+        if (modelButtons_[i] == current) return kDistanceModels[i].name;
+    }
+    // A radio group always has one button on.
+    return kDistanceModels[0].name;
+}
+
+glow::GlowRadioButtonWidget* GUI::ModelButton(DistanceModel model) const {
+    for (int i = 0; i < kDistanceModelCount; ++i) {
+        if (kDistanceModels[i].model == model) return modelButtons_[i];
+    }
+    return nullptr;
 }
 
 void GUI::RunAnalysis() {
@@ -300,7 +307,7 @@ void GUI::OnRunFinished(const AnalysisStatus& status) {
         PrintLine(treeAppendedLine_);
     } else if (!status.message().empty()) {
         ShowMessage(kErrorTitle, status.message());
-    } else if (status.exit_code() == kQuitExitCode) {
+    } else if (status.exit_code() == kExitSuccess) {
         // Cut short by "Quit" (or the close button): nothing to say.
     } else {
         // Only a process of an MPI group ends a run without a line here:

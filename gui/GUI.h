@@ -5,6 +5,8 @@
 
 #include "analysis/analysisfrontend.h"
 #include "analysis/analysisstatus.h"
+#include "analysis/distancemodels.h"
+#include "analysis/tuningsettings.h"
 #include "glow/core/TReceiver.h"
 #include "gui/AnalysisThread.h"
 
@@ -102,9 +104,13 @@ private:
     void OpenInputFile();
     void RunAnalysis();
     void Quit();
-    // The model and the numbers of the palette, copied into the analysis
-    // object and checked as batch mode checks its options.
+    // The model and the numbers of the palette, read into the analysis
+    // object and checked as batch mode reads and checks its options.
     AnalysisStatus ApplySettings();
+    // The name of the model whose radio button is on.
+    const char* CurrentModelName() const;
+    // The radio button of a model.
+    glow::GlowRadioButtonWidget* ModelButton(DistanceModel model) const;
     // The reason a run cannot start now, or success.
     AnalysisStatus CheckRunAllowed() const;
     // On the main-loop thread, after the run's thread has been joined.
@@ -114,6 +120,12 @@ private:
     // is up, if any; once the window is gone (after "Quit"), the text goes
     // to standard output instead.
     void ShowMessage(const char* title, const std::string& text) const;
+
+    // The text field of each tuning setting, in the table's order; null for
+    // the distance model, which has its radio buttons, one per model in the
+    // models' order.
+    glow::GlowTextFieldWidget* settingFields_[kTuningSettingCount] = {};
+    glow::GlowRadioButtonWidget* modelButtons_[kDistanceModelCount] = {};
 
     // An MPI group serves one run: it has started.
     bool groupRunStarted_ = false;

@@ -15,10 +15,11 @@
 
 namespace {
 
-using Settings = SettingsAgreement::Settings;
+using Settings = AnalysisSettings;
 
+// 100 epochs, Euclidian, 0.001, 0.04, 0.25.
 Settings defaults() {
-    return {100, DistanceModel::euclidian, 0.001, 0.04, 0.25};
+    return AnalysisSettings();
 }
 
 // A process of the group: its settings and front end, or a refusal of its
@@ -149,11 +150,11 @@ TEST(SettingsAgreement, TheFirstDifferenceIsProcessZerosLineAndTheOthersEndSilen
     Settings epochs250 = defaults();
     epochs250.epochs = 250;
     Settings jc = defaults();
-    jc.model = DistanceModel::jc;
+    jc.distance_metric = jc_distance;
     Settings f84 = defaults();
-    f84.model = DistanceModel::f84;
+    f84.distance_metric = f84_distance;
     Settings k2p = defaults();
-    k2p.model = DistanceModel::k2p;
+    k2p.distance_metric = k2p_distance;
     Settings conscience = defaults();
     conscience.conscience_learning_rate = 0.002;
     // A rate one unit in the last place apart: only the low word of the

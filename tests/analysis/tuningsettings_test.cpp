@@ -1,0 +1,200 @@
+// The table of the tuning settings: how each setting's text is read and
+// checked, its defaults, and the documentation's tables of options beside it.
+
+#include "analysis/tuningsettings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+TEST(TuningSettings, LeadingWholeNumberByItsTrueValue) {
+    struct Case {
+        const char* text;
+        bool fits;
+        int value;  // when it fits
+    };
+    const Case cases[] = {
+        {"100", true, 100},
+        {" 7 epochs", true, 7},
+        {"+5", true, 5},
+        {"-5", true, -5},
+        {"abc", true, 0},
+        {"", true, 0},
+        {"0012", true, 12},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        // What atoi would wrap to 1, -2147483648 and -1294967296.
+        {"4294967297", false, 0},
+        {"2147483648", false, 0},
+        {"3000000000", false, 0},
+        {"-2147483649", false, 0},
+        {"99999999999999999999999999", false, 0},
+        {"2147483648abc", false, 0},
+    };
+    for (const Case& c : cases) {
+        int value = 12345;
+        EXPECT_EQ(read_leading_int(c.text, &value), c.fits) << c.text;
+        EXPECT_EQ(value, c.fits ? c.value : 12345) << c.text;
+    }
+}
+
+TEST(TuningSettings, EpochsFromOneToTheLargestIntShowingWhatWasGiven) {
+    const TuningSetting* epochs = find_tuning_setting("epochs");
+    ASSERT_NE(epochs, nullptr);
+    struct Case {
+        const char* text;
+        std::string refusal;  // empty: accepted
+        int epochs;
+    };
+    const std::string refused = "Error: epochs must be a whole number from 1 to 2147483647, not ";
+    const Case cases[] = {
+        {"1", "", 1},
+        {" 7 epochs", "", 7},
+        {"2147483647", "", 2147483647},
+        {"0", refused + "0", 0},
+        {"-3", refused + "-3", 0},
+        {"none", refused + "none", 0},
+        {"4294967297", refused + "4294967297", 0},
+        {"3000000000", refused + "3000000000", 0},
+        {"0\x1b[2J", refused + "0\\x1b[2J", 0},
+    };
+    for (const Case& c : cases) {
+        AnalysisSettings settings;
+        settings.epochs = -1;
+        const AnalysisStatus status = epochs->read(c.text, &settings);
+        EXPECT_EQ(status.message(), c.refusal) << c.text;
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(status.ok());
+            EXPECT_EQ(settings.epochs, c.epochs) << c.text;
+        } else {
+            EXPECT_EQ(status.exit_code(), 1);
+            EXPECT_EQ(settings.epochs, -1) << c.text;
+        }
+    }
+}
+
+// Each setting's text as the command line and the window give it, read into
+// the settings, and the checks of what no run can take.
+TEST(TuningSettings, ReadAndChecked) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* refusal;  // of the reading or, after it, of the checks; empty: none
+    };
+    const Case cases[] = {
+        {"conscience_learning_rate", "0.5", ""},
+        {"conscience_learning_rate", "1",
+         "Error: conscience_learning_rate must be at least 0 and below 1, not 1"},
+        {"conscience_learning_rate", "x", ""},
+        {"kohonen_learning_rate", "-2",
+         "Error: kohonen_learning_rate must be a finite number of at least 0, not -2"},
+        {"kohonen_learning_rate", "1e999",
+         "Error: kohonen_learning_rate must be a finite number of at least 0, not inf"},
+        {"convergence_threshold", "-1", ""},
+        {"convergence_threshold", "nan",
+         "Error: convergence_threshold must be a finite number, not nan"},
+        {"distance_metric", "K2P", ""},
+        {"distance_metric", "k2p", "Unknown distance metric (model)"},
+        {"distance_metric", "Euclidean", "Unknown distance metric (model)"},
+        {"epochs", "12", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.text);
+        const TuningSetting* setting = find_tuning_setting(c.name);
+        ASSERT_NE(setting, nullptr);
+        AnalysisSettings settings;
+        AnalysisStatus status = setting->read(c.text, &settings);
+        if (status.ok()) status = check_tuning(settings);
+        EXPECT_EQ(status.message(), c.refusal);
+        EXPECT_EQ(status.exit_code(), std::string(c.refusal).empty() ? 0 : 1);
+    }
+    AnalysisSettings settings;
+    ASSERT_TRUE(find_tuning_setting("distance_metric")->read("K2P", &settings).ok());
+    EXPECT_EQ(settings.distance_metric, k2p_distance);
+    ASSERT_TRUE(find_tuning_setting("conscience_learning_rate")->read(" 0.5x", &settings).ok());
+    EXPECT_EQ(settings.conscience_learning_rate, 0.5);
+    EXPECT_EQ(find_tuning_setting("-epochs"), nullptr);
+}
+
+// The order of application, the options, the window's labels and the
+// defaults as the window's fields show them.
+TEST(TuningSettings, TheTable) {
+    struct Row {
+        const char* option;
+        const char* label;  // null: no text field
+        const char* default_text;
+    };
+    const Row rows[] = {
+        {"-conscience_learning_rate", "Conscience Learning Rate:", "0.001"},
+        {"-kohonen_learning_rate", "Kohonen Learning Rate:", "0.04"},
+        {"-convergence_threshold", "Convergence Threshold:", "0.25"},
+        {"-distance_metric", nullptr, "Euclidian"},
+        {"-epochs", "Starting Epochs:", "100"},
+    };
+    ASSERT_EQ(std::size(rows), std::size(kTuningSettings));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const TuningSetting& setting = kTuningSettings[i];
+        EXPECT_EQ(setting.option(), rows[i].option);
+        EXPECT_EQ(setting.label == nullptr, rows[i].label == nullptr) << rows[i].option;
+        if (setting.label != nullptr && rows[i].label != nullptr) {
+            EXPECT_STREQ(setting.label, rows[i].label);
+        }
+        EXPECT_EQ(setting.default_text(), rows[i].default_text);
+    }
+    // The defaults pass the checks.
+    EXPECT_TRUE(check_tuning(AnalysisSettings()).ok());
+}
+
+namespace {
+
+// The rows of the options table of a Markdown file: the lines that begin
+// with "| `-".
+std::vector<std::string> option_rows(const std::string& file) {
+    std::ifstream in(std::string(TAVREL_SOURCE_DIR) + "/" + file);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("| `-", 0) == 0) rows.push_back(line);
+    }
+    return rows;
+}
+
+// The cells of a table row, without their blanks.
+std::vector<std::string> cells(const std::string& row) {
+    std::vector<std::string> result;
+    std::istringstream in(row.substr(1));
+    for (std::string cell; std::getline(in, cell, '|');) {
+        const std::size_t first = cell.find_first_not_of(' ');
+        const std::size_t last = cell.find_last_not_of(' ');
+        result.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+    }
+    return result;
+}
+
+}  // namespace
+
+// The README and the reference list the same options with the same words,
+// and each tuning setting's default is the table's.
+TEST(TuningSettings, TheDocumentsTablesAgreeWithTheTable) {
+    const std::vector<std::string> readme = option_rows("README.md");
+    const std::vector<std::string> usage = option_rows("docs/usage.md");
+    EXPECT_EQ(readme, usage);
+    for (const TuningSetting& setting : kTuningSettings) {
+        SCOPED_TRACE(setting.option());
+        int found = 0;
+        for (const std::string& row : usage) {
+            const std::vector<std::string> c = cells(row);
+            ASSERT_EQ(c.size(), 3u) << row;
+            if (c[0] != "`" + setting.option() + "`") continue;
+            ++found;
+            const std::string shown = setting.kind == TuningSetting::Kind::model
+                                          ? "`" + setting.default_text() + "`"
+                                          : setting.default_text();
+            EXPECT_EQ(c[2], shown);
+        }
+        EXPECT_EQ(found, 1);
+    }
+}
