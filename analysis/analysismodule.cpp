@@ -21,14 +21,6 @@
 #include "analysis/tuningsettings.h"
 #include "analysis/workerpool.h"
 
-namespace {
-
-// A run cancelled by process 0's "Quit" ends every process silently, as a
-// "Quit" before any run does.
-constexpr int kCancelledExitCode = 0;
-
-}  // namespace
-
 AnalysisModule::AnalysisModule(const AnalysisOptions& run_options) : options(run_options) {}
 
 AnalysisModule::AnalysisModule(int process_rank, std::unique_ptr<ProcessGroup> process_group,
@@ -277,7 +269,9 @@ AnalysisStatus AnalysisModule::execute(SequenceData* input, bool* loaded) {
     // A request that came too late for an exchange still keeps the tree out.
     if (cancelled || cancel_requested.load(std::memory_order_relaxed)) {
         newick.clear();
-        return AnalysisStatus::silent_failure(kCancelledExitCode);
+        // A run cancelled by process 0's "Quit" ends every process
+        // silently, as a "Quit" before any run does.
+        return AnalysisStatus::silent_failure(kExitSuccess);
     }
     return write_tree();
 }
@@ -335,7 +329,7 @@ int AnalysisModule::default_threads() const {
 }
 
 bool AnalysisModule::leave_group_run() {
-    return protocol && protocol->leave(kCancelledExitCode);
+    return protocol && protocol->leave(kExitSuccess);
 }
 
 bool AnalysisModule::left_group_run() const {

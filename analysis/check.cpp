@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "analysis/exitcodes.h"
+
 namespace tavrel_detail {
 
 namespace {
@@ -23,7 +25,7 @@ void assertion_failed(const char* expression, const char* file, int line) {
     write_file_stem(file);
     std::fprintf(stderr, ", line %d\n", line);
     std::fflush(stderr);
-    std::_Exit(3);
+    std::_Exit(kExitCheckFailed);
 }
 
 }  // namespace tavrel_detail

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "analysis/exitcodes.h"
+
 namespace {
 
 constexpr int kWaitForEver = -1;
@@ -32,7 +34,7 @@ constexpr std::size_t kStackBytes = 128 * 1024;
     raise(signal);
     // Not reached: the default action of the signals watched ends the
     // process.
-    std::_Exit(EXIT_FAILURE);
+    std::_Exit(kExitError);
 }
 
 void close_if_open(int fd) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/exitcodes.h"
 #include "analysis/groupprotocol.h"
 
 // Process 0 of an MPI group ends its part in one of two ways: the other
@@ -26,5 +27,5 @@ public:
 private:
     GroupProtocol* protocol_;
     // An end that names no code is an error.
-    int exit_code_ = 1;
+    int exit_code_ = kExitError;
 };

@@ -29,19 +29,15 @@
 
 namespace {
 
-constexpr const char* kDisplayOption = "-display";
 constexpr const char* kDisplayLost = "Error: the window or its display was lost";
 
 // The window's process is process 0 of an MPI group.
 bool window_of_group = false;
 
-// The one place that shows a message: one line on standard output, flushed
-// at once (handed to the output relay while it runs). Gives the status's
-// exit code.
+// Shows the line of the status that ends a mode, if any, and gives its exit
+// code. (The window shows its own messages in message windows.)
 int report(const AnalysisStatus& status) {
-    if (!status.message().empty() && !relay_line(status.message())) {
-        std::cout << status.message() << std::endl;
-    }
+    if (!status.message().empty()) print_line(status.message());
     return status.exit_code();
 }
 
@@ -146,17 +142,19 @@ AnalysisStatus worker_sequence(AnalysisModule& module, const CommandLine& line) 
 // "Quit". Only "-mpi" and "-nogui" of the command line mean anything here
 // (and what GLUT takes for itself).
 AnalysisStatus window_sequence(AnalysisModule& module, int* argc, char** argv) {
-    // GLUT's own option, which GLUT would refuse by ending the process.
-    const int display_option = CommandLine(argc, argv).find(kDisplayOption);
-    if (display_option != 0 && display_option == *argc - 1) {
-        return AnalysisStatus::failure(
-            std::string("Syntax Error: ") + kDisplayOption + " requires a value", kExitUsage);
-    }
     std::string display;
-    if (!glow::Glow::CanOpenDisplay(*argc, argv, &display)) {
-        display = display.empty() ? "(DISPLAY is not set)" : shown_text(display);
-        return AnalysisStatus::failure("Error: cannot open the display " + display +
-                                       "; run with -nogui for batch mode");
+    switch (glow::Glow::CheckDisplay(*argc, argv, &display)) {
+        case glow::Glow::DisplayCheck::opened:
+            break;
+        case glow::Glow::DisplayCheck::noValue:
+            // GLUT would refuse it by ending the process.
+            return AnalysisStatus::failure(
+                std::string("Syntax Error: ") + glow::Glow::kDisplayOption + " requires a value",
+                kExitUsage);
+        case glow::Glow::DisplayCheck::cannotOpen:
+            display = display.empty() ? "(DISPLAY is not set)" : shown_text(display);
+            return AnalysisStatus::failure("Error: cannot open the display " + display +
+                                           "; run with -nogui for batch mode");
     }
     // Standard output's reader may stop reading: neither the window nor its
     // end waits for it.

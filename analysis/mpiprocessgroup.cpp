@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "analysis/exitcodes.h"
+
 namespace {
 
 // The pauses between the tests of an idle broadcast: short at first, so
@@ -26,7 +28,6 @@ constexpr std::chrono::milliseconds kLongestPause(100);
 constexpr int kOutputDrainLooks = 200;
 constexpr std::chrono::milliseconds kOutputDrainPause(5);
 // How a process ends whose process manager has already gone.
-constexpr int kExitManagerGone = 1;
 // Set in the environment of every process that a process manager
 // (mpiexec's proxy) starts.
 constexpr const char* kManagedRankVariable = "PMI_RANK";
@@ -41,7 +42,7 @@ void end_with_process_manager() {
     const pid_t manager = ::getppid();
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) return;
     // Gone before the request was made: the kernel will not send it.
-    if (::getppid() != manager) std::_Exit(kExitManagerGone);
+    if (::getppid() != manager) std::_Exit(kExitError);
 }
 
 // MPI_Init learns the machine's layout through hwloc, whose GL component

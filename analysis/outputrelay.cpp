@@ -184,6 +184,15 @@ bool relay_line(const std::string& line) {
     return give(line.data(), line.size(), "\n", 1, false);
 }
 
+void print_line(const std::string& line) {
+    if (relay_line(line)) return;
+    flockfile(stdout);
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    funlockfile(stdout);
+}
+
 void stop_output_waits() {
     const Locked held;
     no_waits = true;

@@ -26,6 +26,14 @@ std::ostream& relayed_run_lines();
 // Once the relay has ended, the line is dropped.
 bool relay_line(const std::string& line);
 
+// The one way to print a line of the program's own (a message, not a run's
+// progress) on standard output, from any thread: handed to the relay while
+// it runs, so that a reader that stops reading holds up nobody; otherwise
+// written through stdio under standard output's lock, whole among the
+// run's lines, and flushed. (Not through std::cout, whose formatting state
+// a run's thread may be using.)
+void print_line(const std::string& line);
+
 // From now on no line waits for room; one that does not fit is dropped. For
 // a program that is about to end and waits for its run.
 void stop_output_waits();

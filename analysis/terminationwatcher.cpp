@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "analysis/blockedsignals.h"
+#include "analysis/exitcodes.h"
 #include "analysis/outputrelay.h"
 #include "analysis/treefile.h"
 
@@ -42,7 +43,7 @@ sigset_t at_default(const sigset_t& signals) {
     pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     raise(signal);
     // Not reached: the default action of these signals ends the process.
-    std::_Exit(EXIT_FAILURE);
+    std::_Exit(kExitError);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "gui/GUI.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 
 #include "analysis/analysismodule.h"
@@ -56,20 +54,6 @@ constexpr const char* kSuccessTitle = "Success Message";
 // The tree file of a run from the window: the input file's path with this
 // added.
 constexpr const char* kTreeFileSuffix = ".tre";
-
-// One line on standard output, flushed: through the program's output relay
-// when it runs, so that a reader that stops reading never holds up the
-// window. Otherwise through stdio rather than the shared std::cout, whose
-// formatting state the analysis thread uses; the lock keeps the line whole
-// among the run's lines, without a copy that could run out of memory.
-void PrintLine(const std::string& line) {
-    if (relay_line(line)) return;
-    flockfile(stdout);
-    std::fputs(line.c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-    funlockfile(stdout);
-}
 
 }  // namespace
 
@@ -205,7 +189,7 @@ void GUI::OnMessage(const glow::GlowPushButtonMessage& message) {
 }
 
 void GUI::OpenInputFile() {
-    PrintLine("Open File Button Pressed");
+    print_line("Open File Button Pressed");
     if (analysis == nullptr) {
         ShowMessage(kErrorTitle, "??");
         return;
@@ -304,7 +288,7 @@ void GUI::OnRunFinished(const AnalysisStatus& status) {
         groupRunStarted_ = false;
         if (!windowClosed_) ShowMessage(kErrorTitle, status.message());
     } else if (status.ok()) {
-        PrintLine(treeAppendedLine_);
+        print_line(treeAppendedLine_);
     } else if (!status.message().empty()) {
         ShowMessage(kErrorTitle, status.message());
     } else if (status.exit_code() == kExitSuccess) {
@@ -318,7 +302,7 @@ void GUI::OnRunFinished(const AnalysisStatus& status) {
 
 void GUI::ShowMessage(const char* title, const std::string& text) const {
     if (windowClosed_) {
-        PrintLine(text);
+        print_line(text);
         return;
     }
     // A message that opens while another is up goes below it.

@@ -64,15 +64,23 @@ class Glow {
 public:
     Glow() = delete;
 
+    // GLUT's command-line option that names the X display.
+    static constexpr const char* kDisplayOption = "-display";
+    enum class DisplayCheck {
+        opened,      // GLUT's initialisation will reach its display
+        noValue,     // the command line ends with kDisplayOption
+        cannotOpen,  // the display does not open
+    };
     // Whether GLUT's initialisation will reach its X display: the one that
-    // a "-display" argument names, else DISPLAY's. *displayName receives
+    // the last kDisplayOption names, else DISPLAY's. *displayName receives
     // that name ("" when none is given). Init ends the process when the
-    // display cannot be opened; this asks first, so that the caller can
-    // say so in its own words. The connection it opens stays open until
-    // Init has made GLUT's own: an X server that resets when its last
-    // client leaves (as a fresh Xvfb does) would otherwise be resetting
-    // just when GLUT connects, and GLUT would fail.
-    static bool CanOpenDisplay(int argc, char** argv, std::string* displayName);
+    // display cannot be opened, or when the option stands without a value;
+    // this asks first, so that the caller can say so in its own words. The
+    // connection it opens stays open until Init has made GLUT's own: an X
+    // server that resets when its last client leaves (as a fresh Xvfb does)
+    // would otherwise be resetting just when GLUT connects, and GLUT would
+    // fail.
+    static DisplayCheck CheckDisplay(int argc, char** argv, std::string* displayName);
     // What ends the process once the window system has failed it: another
     // program destroyed one of its windows (not by the close button, which
     // MainLoop handles), or the connection to the X server broke. Xlib

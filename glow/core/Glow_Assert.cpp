@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "glow/core/Glow_ExitCodes.h"
+
 namespace glow {
 
 namespace {
@@ -26,7 +28,7 @@ void Glow_AssertionFailed(const char* expression, const char* file, int line) {
     WriteFileStem(file);
     std::fprintf(stderr, ", line %d\n", line);
     std::fflush(stderr);
-    std::_Exit(3);
+    std::_Exit(kGlowExitCheckFailed);
 }
 
 }  // namespace glow

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "glow/core/Glow.h"
+#include "glow/core/Glow_ExitCodes.h"
 
 // XESetWireToEvent, Xlib's hook for the events it reads; its header's min
 // and max macros would hide the standard library's.
@@ -18,8 +19,6 @@
 namespace glow {
 
 namespace {
-// GLUT's own option for the display; the last one given counts, as in GLUT.
-constexpr const char* kDisplayOption = "-display";
 // The checked connection, until GLUT has its own.
 Display* checkedDisplay = nullptr;
 // Ends the process once the window system has failed it.
@@ -29,7 +28,7 @@ void (*displayLostHandler)() = nullptr;
 // either may run again, and exit would run GLUT's exit handler.
 [[noreturn]] void EndWithLostDisplay() {
     if (displayLostHandler != nullptr) displayLostHandler();
-    std::_Exit(EXIT_FAILURE);
+    std::_Exit(kGlowExitWindowSystemFailed);
 }
 
 // A request of the program failed: in a correct program, because the
@@ -81,23 +80,20 @@ void Glow::WatchDisplay_() {
     XSetIOErrorHandler(OnXIOError);
 }
 
-bool Glow::CanOpenDisplay(int argc, char** argv, std::string* displayName) {
+Glow::DisplayCheck Glow::CheckDisplay(int argc, char** argv, std::string* displayName) {
+    displayName->clear();
+    if (argc > 1 && std::strcmp(argv[argc - 1], kDisplayOption) == 0) return DisplayCheck::noValue;
+    // As GLUT reads the option: each takes the next argument, the last counts.
     const char* requested = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], kDisplayOption) != 0) continue;
-        // GLUT refuses the option without a value: nothing to open.
-        if (i + 1 >= argc) {
-            displayName->clear();
-            return false;
-        }
-        requested = argv[++i];
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], kDisplayOption) == 0) requested = argv[++i];
     }
     *displayName = XDisplayName(requested);
     Display* display = XOpenDisplay(requested);
-    if (display == nullptr) return false;
+    if (display == nullptr) return DisplayCheck::cannotOpen;
     ReleaseDisplayCheck_();
     checkedDisplay = display;
-    return true;
+    return DisplayCheck::opened;
 }
 
 void Glow::ReleaseDisplayCheck_() {
