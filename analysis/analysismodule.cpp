@@ -264,6 +264,8 @@ AnalysisStatus AnalysisModule::execute(SequenceData* input, bool* loaded) {
     if (protocol) protocol->agree_end();
     if (call_limit_reached) {
         newick.clear();
+        // The words users have always met; the run does not end the
+        // process, main does, with this line.
         return AnalysisStatus::failure("Hardcoded limit reached... exiting");
     }
     // A request that came too late for an exchange still keeps the tree out.

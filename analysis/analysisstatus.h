@@ -5,9 +5,12 @@
 #include "analysis/exitcodes.h"
 
 // What a step of the analysis tells its caller: success, or the line to
-// show the user and the exit code that batch mode ends with. The engine
-// never ends the process itself; batch mode prints the line, the window
+// show the user and the exit code that batch mode ends with. A refusal
+// travels back as such a status: batch mode prints the line, the window
 // shows it in a message window, and main ends a group that must end now.
+// Only what cannot wait for that ends the process where it happens: a
+// failed consistency check, a signal, an MPI group whose process manager
+// is gone.
 class AnalysisStatus {
 public:
     static AnalysisStatus success() { return AnalysisStatus(true, kExitSuccess, std::string()); }

@@ -42,7 +42,9 @@ inline double base_distance(const Base* a, const Base* b) {
 // sums. The position loops below and the look-up tables of the fast epoch
 // both use these functions, so that both give the same doubles.
 
-// The Euclidean model's term: the squared base distance.
+// The Euclidean model's term: the squared base distance. ("euclidian", as
+// the model's name "Euclidian" on the command line, is spelt so on
+// purpose: scripts name the model so.)
 inline double euclidian_term(const Base& neuron, const Base& taxon) {
     const double d = base_distance(&taxon, &neuron);
     return d * d;

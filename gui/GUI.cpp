@@ -51,6 +51,9 @@ constexpr int kMessageGap = 10;
 constexpr const char* kErrorTitle = "Error Message";
 constexpr const char* kSuccessTitle = "Success Message";
 
+// What the unused ratio field shows.
+constexpr const char* kRatioText = "0.25";
+
 // The tree file of a run from the window: the input file's path with this
 // added.
 constexpr const char* kTreeFileSuffix = ".tre";
@@ -115,10 +118,13 @@ void GUI::BuildPalette() {
     kohonenRateField = settingField("kohonen_learning_rate");
     epochsField = settingField("epochs");
     convergenceThresholdField = settingField("convergence_threshold");
+    // These labels are spelt as users have always seen them ("Bifircation",
+    // "Transvertion"); tests and user guides look for them so. The three
+    // controls change nothing.
     forceBifurcationCheckBox = palette->AddCheckBox("Force Bifircation", 0, nullptr);
     observeRatioCheckBox =
         palette->AddCheckBox("Observe Transvertion/Transition Ratio", 0, nullptr);
-    ratioField = field("Transvertion/Transition Ratio:", "0.25");
+    ratioField = field("Transvertion/Transition Ratio:", kRatioText);
     palette->AddLabel("Distance Metric:");
     distanceMetricGroup =
         palette->AddRadioGroup(glow::GlowQuickPalette::vertical, kRadioSpacing, nullptr);

@@ -14,8 +14,8 @@
 #include "analysis/seqvector.h"
 #include "tests/support/childprocess.h"
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
+// A fresh directory under the build tree's test-scratch folder (tests write
+// nowhere else), removed with everything in it when the object goes.
 class TempDir {
 public:
     TempDir();
