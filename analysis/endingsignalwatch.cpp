@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "analysis/exitcodes.h"
+#include "analysis/processsignals.h"
 
 namespace {
 
@@ -21,21 +21,6 @@ constexpr int kWaitForEver = -1;
 // address space that a process under a limit (ulimit -v) needs for MPI's
 // own threads and the run.
 constexpr std::size_t kStackBytes = 128 * 1024;
-
-[[noreturn]] void end_by(int signal) {
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_handler = SIG_DFL;
-    sigaction(signal, &action, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-    raise(signal);
-    // Not reached: the default action of the signals watched ends the
-    // process.
-    std::_Exit(kExitError);
-}
 
 void close_if_open(int fd) {
     if (fd >= 0) close(fd);
@@ -80,7 +65,7 @@ void* EndingSignalWatch::watch(void* self) {
         if (ready[0].revents & POLLIN) {
             signalfd_siginfo taken;
             if (read(watch.signals_fd_, &taken, sizeof taken) == sizeof taken) {
-                end_by(static_cast<int>(taken.ssi_signo));
+                end_by_signal(static_cast<int>(taken.ssi_signo));
             }
         }
         if (ready[1].revents & POLLIN) return nullptr;

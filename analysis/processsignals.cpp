@@ -4,9 +4,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <initializer_list>
 
 #include "analysis/blockedsignals.h"
+#include "analysis/exitcodes.h"
 
 namespace {
 
@@ -75,4 +77,19 @@ void drop_unwritable_output() {
         action.sa_handler = SIG_IGN;
         sigaction(signal, &action, nullptr);
     }
+}
+
+void end_by_signal(int signal) {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = SIG_DFL;
+    sigaction(signal, &action, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    // Not reached: the default action of the signals that end a process
+    // ends it.
+    std::_Exit(kExitError);
 }

@@ -26,3 +26,9 @@ sigset_t ending_at_start();
 // alike.) The tree file's own writes report a broken pipe or a file too
 // large as before.
 void drop_unwritable_output();
+
+// Ends the process by `signal`'s default action, taken on the calling
+// thread, which holds the signal blocked: whatever handler a library has
+// given the signal meanwhile is set aside. For the threads that wait for
+// the signals that end a process.
+[[noreturn]] void end_by_signal(int signal);

@@ -3,13 +3,12 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include <cstdlib>
 #include <system_error>
 #include <thread>
 
 #include "analysis/blockedsignals.h"
-#include "analysis/exitcodes.h"
 #include "analysis/outputrelay.h"
+#include "analysis/processsignals.h"
 #include "analysis/treefile.h"
 
 namespace {
@@ -37,13 +36,7 @@ sigset_t at_default(const sigset_t& signals) {
     stop_tree_appends();
     // The lines given so far reach a reader that reads.
     end_output_relay();
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-    raise(signal);
-    // Not reached: the default action of these signals ends the process.
-    std::_Exit(kExitError);
+    end_by_signal(signal);
 }
 
 }  // namespace
