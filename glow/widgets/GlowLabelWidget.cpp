@@ -72,12 +72,12 @@ int GlowLabelWidget::OnAutoPack(int hSize, int vSize, int hOption, int vOption, 
     int prefWidth, prefHeight;
     GetPreferredSize(prefWidth, prefHeight);
     int newWidth, newHeight;
-    if (hSize != unspecifiedSize && hSize < prefWidth) return 1;
-    if (!SizeForRule(hOption, hSize, prefWidth, Width(), newWidth)) return 1;
-    if (vSize != unspecifiedSize && vSize < prefHeight) return 2;
-    if (!SizeForRule(vOption, vSize, prefHeight, Height(), newHeight)) return 2;
+    if (hSize != unspecifiedSize && hSize < prefWidth) return packWidthFailed;
+    if (!SizeForRule(hOption, hSize, prefWidth, Width(), newWidth)) return packWidthFailed;
+    if (vSize != unspecifiedSize && vSize < prefHeight) return packHeightFailed;
+    if (!SizeForRule(vOption, vSize, prefHeight, Height(), newHeight)) return packHeightFailed;
     Reshape(newWidth, newHeight);
-    return 0;
+    return packDone;
 }
 
 void GlowLabelWidget::OnWidgetPaint() {

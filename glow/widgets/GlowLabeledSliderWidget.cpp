@@ -187,7 +187,7 @@ int GlowLabeledSliderWidget::OnAutoPack(int hSize, int vSize, int hOption, int v
                              labelPosition_ == GlowWidgetLabelHelper::bottomLabel;
         const int result = GlowWidgetLabelHelper::TakeLabelRoom(
             labelPosition_, labelWidth_, labelHeight_, labelSpacing_, W, H, hSize, vSize);
-        if (result != 0) return result;
+        if (result != packDone) return result;
         switch (labelPosition_) {
             case GlowWidgetLabelHelper::leftLabel:
                 leftMargin += labelWidth_ + labelSpacing_;
@@ -216,10 +216,10 @@ int GlowLabeledSliderWidget::OnAutoPack(int hSize, int vSize, int hOption, int v
     }
     const int result = GlowSliderWidget::OnAutoPack(hSize, vSize, hOption, vOption, leftMargin,
                                                     rightMargin, topMargin, bottomMargin);
-    if (result != 0) return result;
+    if (result != packDone) return result;
     PlaceMinMaxLabels();
     PlaceValueLabel();
-    return 0;
+    return packDone;
 }
 
 void GlowLabeledSliderWidget::OnWidgetPaint() {

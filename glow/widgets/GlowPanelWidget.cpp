@@ -45,10 +45,10 @@ bool PanelAxis(int given, int rule, int current, int& result) {
 int GlowPanelWidget::OnAutoPack(int hSize, int vSize, int hOption, int vOption, int&, int&, int&,
                                 int&) {
     int newWidth, newHeight;
-    if (!PanelAxis(hSize, hOption, Width(), newWidth)) return 1;
-    if (!PanelAxis(vSize, vOption, Height(), newHeight)) return 2;
+    if (!PanelAxis(hSize, hOption, Width(), newWidth)) return packWidthFailed;
+    if (!PanelAxis(vSize, vOption, Height(), newHeight)) return packHeightFailed;
     Reshape(newWidth, newHeight);
-    return 0;
+    return packDone;
 }
 
 void GlowPanelWidget::OnWidgetPaint() {

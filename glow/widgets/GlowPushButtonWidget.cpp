@@ -65,14 +65,15 @@ void GlowPushButtonWidget::ApplyBehavior() {
 int GlowPushButtonWidget::OnAutoPack(int hSize, int vSize, int hOption, int vOption, int&, int&,
                                      int&, int&) {
     int newWidth, newHeight;
-    if (hSize != unspecifiedSize && hSize < textWidth_ + 10) return 1;
-    if (!SizeForRule(hOption, hSize, textWidth_ + 20, Width(), newWidth)) return 1;
+    if (hSize != unspecifiedSize && hSize < textWidth_ + 10) return packWidthFailed;
+    if (!SizeForRule(hOption, hSize, textWidth_ + 20, Width(), newWidth)) return packWidthFailed;
     const int leading = font_.Leading();
-    if (vSize != unspecifiedSize && vSize < leading + 8) return 2;
+    if (vSize != unspecifiedSize && vSize < leading + 8) return packHeightFailed;
     // A push button does not grow in height.
-    if (!SizeForRule(NoGrowthRule(vOption), vSize, leading + 12, Height(), newHeight)) return 2;
+    if (!SizeForRule(NoGrowthRule(vOption), vSize, leading + 12, Height(), newHeight))
+        return packHeightFailed;
     Reshape(newWidth, newHeight);
-    return 0;
+    return packDone;
 }
 
 void GlowPushButtonWidget::OnWidgetPaint() {

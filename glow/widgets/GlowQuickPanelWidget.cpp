@@ -75,16 +75,17 @@ int GlowQuickPanelWidget::OnAutoPack(int hSize, int vSize, int hOption, int vOpt
     const bool hGiven = hSize != unspecifiedSize;
     const bool vGiven = vSize != unspecifiedSize;
     long long width, height;
-    if (!SizeForRule(hOption, hGiven, hSize, prefWidth, Width(), width)) return 1;
-    if (width < prefWidth) return 1;
+    if (!SizeForRule(hOption, hGiven, hSize, prefWidth, Width(), width)) return packWidthFailed;
+    if (width < prefWidth) return packWidthFailed;
     // A given height includes the title's room above the panel.
     const long long offeredHeight = vGiven ? static_cast<long long>(vSize) - topMargin : 0;
-    if (!SizeForRule(vOption, vGiven, offeredHeight, prefHeight, Height(), height)) return 2;
-    if (height < prefHeight) return 2;
+    if (!SizeForRule(vOption, vGiven, offeredHeight, prefHeight, Height(), height))
+        return packHeightFailed;
+    if (height < prefHeight) return packHeightFailed;
 
     AlignChildren(IsVertical() ? width - 2 * hMargin : height - 2 * vMargin);
     Reshape(ClampToInt(width), ClampToInt(height));
-    return 0;
+    return packDone;
 }
 
 GlowQuickPanelWidget::Stack GlowQuickPanelWidget::StackChildren(int& topMargin) {

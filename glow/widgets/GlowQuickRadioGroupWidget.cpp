@@ -59,13 +59,13 @@ int GlowQuickRadioGroupWidget::OnAutoPack(int hSize, int vSize, int hOption, int
     const bool hGiven = hSize != unspecifiedSize;
     const bool vGiven = vSize != unspecifiedSize;
     long long width, height;
-    if (hGiven && hSize < prefWidth) return 1;
-    if (!SizeForRule(hOption, hGiven, hSize, prefWidth, Width(), width)) return 1;
-    if (vGiven && vSize < prefHeight) return 2;
-    if (!SizeForRule(vOption, vGiven, vSize, prefHeight, Height(), height)) return 2;
+    if (hGiven && hSize < prefWidth) return packWidthFailed;
+    if (!SizeForRule(hOption, hGiven, hSize, prefWidth, Width(), width)) return packWidthFailed;
+    if (vGiven && vSize < prefHeight) return packHeightFailed;
+    if (!SizeForRule(vOption, vGiven, vSize, prefHeight, Height(), height)) return packHeightFailed;
     Reshape(static_cast<int>(std::min<long long>(width, INT_MAX)),
             static_cast<int>(std::min<long long>(height, INT_MAX)));
-    return 0;
+    return packDone;
 }
 
 }  // namespace glow

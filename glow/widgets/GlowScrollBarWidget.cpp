@@ -453,8 +453,8 @@ void GlowScrollBarWidget::DrawThumb(const Geometry& g, const Glow_BevelUnits& u,
 
 int GlowScrollBarWidget::OnAutoPack(int hSize, int vSize, int hOption, int vOption, int&, int&,
                                     int&, int&) {
-    if (hSize != unspecifiedSize && hSize < leastSide) return 1;
-    if (vSize != unspecifiedSize && vSize < leastSide) return 2;
+    if (hSize != unspecifiedSize && hSize < leastSide) return packWidthFailed;
+    if (vSize != unspecifiedSize && vSize < leastSide) return packHeightFailed;
     // Along the bar any rule but keep takes a given size (a forced rule
     // needs one); across it the bar keeps its preferred breadth unless
     // forced.
@@ -462,14 +462,16 @@ int GlowScrollBarWidget::OnAutoPack(int hSize, int vSize, int hOption, int vOpti
     int width = Width();
     int height = Height();
     if (!Glow_BarAxis(width, height).vertical) {
-        if (!SizeForRule(along(hOption), hSize, width, width, width)) return 1;
-        if (!SizeForRule(NoGrowthRule(vOption), vSize, preferredBreadth, height, height)) return 2;
+        if (!SizeForRule(along(hOption), hSize, width, width, width)) return packWidthFailed;
+        if (!SizeForRule(NoGrowthRule(vOption), vSize, preferredBreadth, height, height))
+            return packHeightFailed;
     } else {
-        if (!SizeForRule(NoGrowthRule(hOption), hSize, preferredBreadth, width, width)) return 1;
-        if (!SizeForRule(along(vOption), vSize, height, height, height)) return 2;
+        if (!SizeForRule(NoGrowthRule(hOption), hSize, preferredBreadth, width, width))
+            return packWidthFailed;
+        if (!SizeForRule(along(vOption), vSize, height, height, height)) return packHeightFailed;
     }
     Reshape(width, height);
-    return 0;
+    return packDone;
 }
 
 }  // namespace glow

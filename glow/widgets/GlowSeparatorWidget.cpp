@@ -27,8 +27,8 @@ int GlowSeparatorWidget::OnAutoPack(int hSize, int vSize, int hOption, int vOpti
                                     int&, int&) {
     const bool hGiven = hSize != unspecifiedSize;
     const bool vGiven = vSize != unspecifiedSize;
-    if (hGiven && hSize < 2) return 1;
-    if (vGiven && vSize < 2) return 2;
+    if (hGiven && hSize < 2) return packWidthFailed;
+    if (vGiven && vSize < 2) return packHeightFailed;
     const bool vertical = Width() <= Height();
     // The thickness axis: forced takes the given size, preferred and expand
     // a thickness of 4. The length axis takes the given size under any rule.
@@ -38,16 +38,18 @@ int GlowSeparatorWidget::OnAutoPack(int hSize, int vSize, int hOption, int vOpti
     };
     int newWidth, newHeight;
     if (vertical) {
-        if (!SizeForRule(NoGrowthRule(hOption), hSize, 4, Width(), newWidth)) return 1;
+        if (!SizeForRule(NoGrowthRule(hOption), hSize, 4, Width(), newWidth))
+            return packWidthFailed;
         newHeight = length(vSize, vGiven, vOption, Height());
-        if (newHeight < 0) return 2;
+        if (newHeight < 0) return packHeightFailed;
     } else {
-        if (!SizeForRule(NoGrowthRule(vOption), vSize, 4, Height(), newHeight)) return 2;
+        if (!SizeForRule(NoGrowthRule(vOption), vSize, 4, Height(), newHeight))
+            return packHeightFailed;
         newWidth = length(hSize, hGiven, hOption, Width());
-        if (newWidth < 0) return 1;
+        if (newWidth < 0) return packWidthFailed;
     }
     Reshape(newWidth, newHeight);
-    return 0;
+    return packDone;
 }
 
 void GlowSeparatorWidget::OnWidgetPaint() {

@@ -310,13 +310,13 @@ int GlowSliderWidget::OnAutoPack(int hSize, int vSize, int hOption, int vOption,
     const bool vertical = Glow_BarAxis::Of(*this).vertical;
     const int leastWidth = vertical ? leastBreadth : leastLength;
     const int leastHeight = vertical ? leastLength : leastBreadth;
-    if (hSize != unspecifiedSize && hSize < leastWidth) return 1;
-    if (vSize != unspecifiedSize && vSize < leastHeight) return 2;
+    if (hSize != unspecifiedSize && hSize < leastWidth) return packWidthFailed;
+    if (vSize != unspecifiedSize && vSize < leastHeight) return packHeightFailed;
     int width, height;
-    if (!SizeForRule(hOption, hSize, leastWidth, Width(), width)) return 1;
-    if (!SizeForRule(vOption, vSize, leastHeight, Height(), height)) return 2;
+    if (!SizeForRule(hOption, hSize, leastWidth, Width(), width)) return packWidthFailed;
+    if (!SizeForRule(vOption, vSize, leastHeight, Height(), height)) return packHeightFailed;
     Reshape(width, height);
-    return 0;
+    return packDone;
 }
 
 }  // namespace glow

@@ -223,18 +223,18 @@ int GlowTextFieldWidget::OnAutoPack(int hSize, int vSize, int hOption, int vOpti
     const bool hGiven = hSize != unspecifiedSize;
     const bool vGiven = vSize != unspecifiedSize;
     int w = Width();
-    if (hGiven && hSize < w) return 1;
+    if (hGiven && hSize < w) return packWidthFailed;
     if (hOption == expandPreferredSize || hOption == forcedSize) {
         // A rule that needs a size and has none keeps the width.
         if (hGiven) w = hSize;
     }
-    if (w < CharWidth(font_, '0') + 2 * textMargin_) return 1;
+    if (w < CharWidth(font_, '0') + 2 * textMargin_) return packWidthFailed;
     const int minH = font_.Leading() + 2 * textMargin_;
-    if (vGiven && vSize < minH) return 2;
+    if (vGiven && vSize < minH) return packHeightFailed;
     int h;
-    if (!SizeForRule(NoGrowthRule(vOption), vSize, minH, Height(), h)) return 2;
+    if (!SizeForRule(NoGrowthRule(vOption), vSize, minH, Height(), h)) return packHeightFailed;
     Reshape(w, h);
-    return 0;
+    return packDone;
 }
 
 void GlowTextFieldWidget::OnWidgetPaint() {

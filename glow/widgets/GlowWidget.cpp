@@ -267,7 +267,7 @@ int GlowWidget::AutoPack(int left, int right, int top, int bottom, int hOption, 
     leftMargin = rightMargin = topMargin = bottomMargin = 0;
     const int result = OnAutoPack(hSize, vSize, hOption & sizeOptionMask, vOption & sizeOptionMask,
                                   leftMargin, rightMargin, topMargin, bottomMargin);
-    if (result != 0) return result;
+    if (result != packDone) return result;
 
     long long l = left, r = right, t = top, b = bottom;
     if (hasLeft) l += leftMargin;
@@ -296,7 +296,7 @@ int GlowWidget::AutoPack(int left, int right, int top, int bottom, int hOption, 
     const int newX = place(hOption, hasLeft, l, hasRight, r, width_, x_);
     const int newY = place(vOption, hasTop, t, hasBottom, b, height_, y_);
     Move(newX, newY);
-    return 0;
+    return packDone;
 }
 
 int GlowWidget::AutoPackWith(int left, int right, int top, int bottom, int hOption, int vOption) {
@@ -343,13 +343,13 @@ bool GlowWidget::SizeForRule(int rule, int offered, int preferred, int current, 
 
 int GlowWidget::OnAutoPack(int hSize, int vSize, int hOption, int vOption, int&, int&, int&, int&) {
     if (hOption != noReshape) {
-        if (hSize != unspecifiedSize && hSize < width_) return 1;
-        if (hOption == forcedSize && hSize != width_) return 1;
+        if (hSize != unspecifiedSize && hSize < width_) return packWidthFailed;
+        if (hOption == forcedSize && hSize != width_) return packWidthFailed;
     }
-    if (vOption == noReshape) return 0;
-    if (vSize != unspecifiedSize && vSize < height_) return 2;
-    if (vOption == forcedSize && vSize != height_) return 2;
-    return 0;
+    if (vOption == noReshape) return packDone;
+    if (vSize != unspecifiedSize && vSize < height_) return packHeightFailed;
+    if (vOption == forcedSize && vSize != height_) return packHeightFailed;
+    return packDone;
 }
 
 void GlowWidget::RecordState() {

@@ -46,6 +46,14 @@ inline GlowPackOptions& operator|=(GlowPackOptions& a, GlowPackOptions b) {
     return a = a | b;
 }
 
+// What AutoPack and OnAutoPack return. Their signatures keep int results;
+// these name the values.
+enum GlowPackResult : int {
+    packDone = 0,          // sized and placed
+    packWidthFailed = 1,   // the width cannot be met
+    packHeightFailed = 2,  // the height cannot be met
+};
+
 // The fields that begin every widget's parameter record.
 struct GlowWidgetParams {
     bool clipping = false;
@@ -113,8 +121,9 @@ public:
     void NormalizeCoordinates(int x, int y, float& nx, float& ny) const;
 
     // Sizes and places the widget in a box of its parent's coordinates; any
-    // bound may be unspecifiedPos. Returns 0, or 1 (2) when the width
-    // (height) cannot be met; on failure the widget is not moved.
+    // bound may be unspecifiedPos. Returns a GlowPackResult: packDone, or
+    // packWidthFailed (packHeightFailed) when the width (height) cannot be
+    // met; on failure the widget is not moved.
     int AutoPack(int left, int right, int top, int bottom, int hOption, int vOption,
                  int& leftMargin, int& rightMargin, int& topMargin, int& bottomMargin);
     int AutoPackWith(int left, int right, int top, int bottom, int hOption, int vOption);
@@ -192,6 +201,9 @@ protected:
     bool OnBeginPaint() override;
     void OnEndPaint() override;
 
+    // Sizes the widget for AutoPack under the size rules alone (the
+    // placement bits are masked off) and may add to the margins, which
+    // start at 0; returns a GlowPackResult.
     virtual int OnAutoPack(int hSize, int vSize, int hOption, int vOption, int& leftMargin,
                            int& rightMargin, int& topMargin, int& bottomMargin);
     virtual void OnWidgetPaint() {}

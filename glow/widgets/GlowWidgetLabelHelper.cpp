@@ -15,17 +15,17 @@ int GlowWidgetLabelWidget::OnAutoPack(int hSize, int vSize, int hOption, int vOp
                                       int&, int&) {
     const bool hGiven = hSize != unspecifiedSize;
     const bool vGiven = vSize != unspecifiedSize;
-    if (hGiven && hSize < 2) return 1;
-    if (vGiven && vSize < 2) return 2;
+    if (hGiven && hSize < 2) return packWidthFailed;
+    if (vGiven && vSize < 2) return packHeightFailed;
     int prefWidth, prefHeight;
     GetPreferredSize(prefWidth, prefHeight);
     if (hGiven && hSize < prefWidth) prefWidth = hSize;
     if (vGiven && vSize < prefHeight) prefHeight = vSize;
     int newWidth, newHeight;
-    if (!SizeForRule(hOption, hSize, prefWidth, Width(), newWidth)) return 1;
-    if (!SizeForRule(vOption, vSize, prefHeight, Height(), newHeight)) return 2;
+    if (!SizeForRule(hOption, hSize, prefWidth, Width(), newWidth)) return packWidthFailed;
+    if (!SizeForRule(vOption, vSize, prefHeight, Height(), newHeight)) return packHeightFailed;
     Reshape(newWidth, newHeight);
-    return 0;
+    return packDone;
 }
 
 void GlowWidgetLabelHelper::InitLabel(GlowWidget* widget, int position, int labelWidth,
@@ -53,29 +53,29 @@ int GlowWidgetLabelHelper::TakeLabelRoom(int position, int labelWidth, int label
         long long size = hSize;
         if (beside) size -= static_cast<long long>(labelWidth) + spacing;
         if (stacked && labelWidth > width) size -= labelWidth - width;
-        if (size < 2) return 1;
+        if (size < 2) return packWidthFailed;
         hSize = static_cast<int>(size);
     }
     if (vSize != unspecifiedSize) {
         long long size = vSize;
         if (stacked) size -= static_cast<long long>(labelHeight) + spacing;
         if (beside && labelHeight > height) size -= labelHeight - height;
-        if (size < 2) return 2;
+        if (size < 2) return packHeightFailed;
         vSize = static_cast<int>(size);
     }
-    return 0;
+    return packDone;
 }
 
 int GlowWidgetLabelHelper::ReserveLabelSpace(int& hSize, int& vSize, int& leftMargin,
                                              int& rightMargin, int& topMargin, int& bottomMargin) {
     // A label without text (null is empty) takes no room.
-    if (label_ == nullptr || label_->GetText()[0] == '\0') return 0;
+    if (label_ == nullptr || label_->GetText()[0] == '\0') return packDone;
     label_->GetPreferredSize(labelWidth_, labelHeight_);
     const int w = widget_->Width();
     const int h = widget_->Height();
     const int result =
         TakeLabelRoom(position_, labelWidth_, labelHeight_, spacing_, w, h, hSize, vSize);
-    if (result != 0) return result;
+    if (result != packDone) return result;
     const bool beside = position_ == leftLabel || position_ == rightLabel;
     const bool stacked = position_ == topLabel || position_ == bottomLabel;
     switch (position_) {
@@ -99,7 +99,7 @@ int GlowWidgetLabelHelper::ReserveLabelSpace(int& hSize, int& vSize, int& leftMa
         bottomMargin = std::max(bottomMargin, (labelHeight_ - h) / 2);
     }
     if (stacked && labelWidth_ > w) rightMargin = std::max(rightMargin, labelWidth_ - w);
-    return 0;
+    return packDone;
 }
 
 void GlowWidgetLabelHelper::PlaceLabel() {

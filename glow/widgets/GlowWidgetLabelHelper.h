@@ -45,8 +45,9 @@ public:
 
     // Takes the room of a label of labelWidth x labelHeight at position,
     // spacing pixels from a widget of width x height, from the sizes offered
-    // to the widget (unspecifiedSize stays). Returns 0, or 1 (2) when less
-    // than 2 pixels of the width (height) are left.
+    // to the widget (unspecifiedSize stays). Returns packDone, or
+    // packWidthFailed (packHeightFailed) when less than 2 pixels of the
+    // width (height) are left.
     static int TakeLabelRoom(int position, int labelWidth, int labelHeight, int spacing, int width,
                              int height, int& hSize, int& vSize);
 
@@ -68,24 +69,25 @@ protected:
                   params.labelSpacing, params.labelText, params.labelFont, textColor,
                   inactiveTextColor);
     }
-    // 0, or 1 (2) when the width (height) cannot be met.
+    // packDone, or packWidthFailed (packHeightFailed) when the width
+    // (height) cannot be met.
     int ReserveLabelSpace(int& hSize, int& vSize, int& leftMargin, int& rightMargin, int& topMargin,
                           int& bottomMargin);
     void PlaceLabel();
     // The whole auto-pack of a labelled widget: the label's room is taken
     // from the offered sizes and added to the margins, packWidget(hSize,
-    // vSize) sizes the widget itself in what is left (returning 0, 1 or 2),
-    // and the label is placed beside the result.
+    // vSize) sizes the widget itself in what is left (returning a
+    // GlowPackResult), and the label is placed beside the result.
     template <class PackWidget>
     int AutoPackWithLabel(int hSize, int vSize, int& leftMargin, int& rightMargin, int& topMargin,
                           int& bottomMargin, PackWidget packWidget) {
         int result =
             ReserveLabelSpace(hSize, vSize, leftMargin, rightMargin, topMargin, bottomMargin);
-        if (result != 0) return result;
+        if (result != packDone) return result;
         result = packWidget(hSize, vSize);
-        if (result != 0) return result;
+        if (result != packDone) return result;
         PlaceLabel();
-        return 0;
+        return packDone;
     }
 
 private:

@@ -8,19 +8,19 @@ int Glow_BoxText::AutoPack(GlowWidget* widget, int textWidth, int spacing, GlowF
                            int vSize, int hOption, int vOption) {
     const int prefHeight = font.Leading() + 1;
     int newWidth, newHeight;
-    if (vSize != unspecifiedSize && vSize < prefHeight) return 2;
+    if (vSize != unspecifiedSize && vSize < prefHeight) return packHeightFailed;
     if (!GlowWidget::SizeForRule(GlowWidget::NoGrowthRule(vOption), vSize, prefHeight,
                                  widget->Height(), newHeight)) {
-        return 2;
+        return packHeightFailed;
     }
     const long long prefWidth = NeededWidth(textWidth, spacing, newHeight);
-    if (hSize != unspecifiedSize && hSize < prefWidth) return 1;
+    if (hSize != unspecifiedSize && hSize < prefWidth) return packWidthFailed;
     if (!GlowWidget::SizeForRule(GlowWidget::NoGrowthRule(hOption), hSize,
                                  static_cast<int>(prefWidth), widget->Width(), newWidth)) {
-        return 1;
+        return packWidthFailed;
     }
     widget->Reshape(newWidth, newHeight);
-    return 0;
+    return packDone;
 }
 
 void Glow_BoxText::TrimWidth(GlowWidget* widget, int textWidth, int spacing) {

@@ -10,7 +10,8 @@ namespace glow {
 class Glow_BoxText {
 public:
     // Size to fit: height first (leading + 1), then the width
-    // (text + spacing + height + 1); neither grows on expand.
+    // (text + spacing + height + 1); neither grows on expand. Returns a
+    // GlowPackResult.
     static int AutoPack(GlowWidget* widget, int textWidth, int spacing, GlowFont font, int hSize,
                         int vSize, int hOption, int vOption);
     // Narrows the widget to the width it needs when it is wider.

@@ -11,12 +11,13 @@ void Glow_MenuWidget::AttachFace(Glow_MenuButtonSubwindow* face,
 int Glow_MenuWidget::PackFace(int prefWidth, int prefHeight, int hSize, int vSize, int hOption,
                               int vOption) {
     int width, height;
-    if (hSize != unspecifiedSize && hSize < prefWidth) return 1;
-    if (!SizeForRule(hOption, hSize, prefWidth, Width(), width)) return 1;
-    if (vSize != unspecifiedSize && vSize < prefHeight) return 2;
-    if (!SizeForRule(NoGrowthRule(vOption), vSize, prefHeight, Height(), height)) return 2;
+    if (hSize != unspecifiedSize && hSize < prefWidth) return packWidthFailed;
+    if (!SizeForRule(hOption, hSize, prefWidth, Width(), width)) return packWidthFailed;
+    if (vSize != unspecifiedSize && vSize < prefHeight) return packHeightFailed;
+    if (!SizeForRule(NoGrowthRule(vOption), vSize, prefHeight, Height(), height))
+        return packHeightFailed;
     Reshape(width, height);
-    return 0;
+    return packDone;
 }
 
 }  // namespace glow

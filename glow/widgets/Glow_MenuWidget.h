@@ -21,7 +21,7 @@ protected:
     void AttachFace(Glow_MenuButtonSubwindow* face, const Glow_MenuButtonColors& colors);
     // Sizes the widget for a face of prefWidth x prefHeight: a given size
     // below it fails; the face stretches along under the expand and forced
-    // rules, across only under the forced rule.
+    // rules, across only under the forced rule. Returns a GlowPackResult.
     int PackFace(int prefWidth, int prefHeight, int hSize, int vSize, int hOption, int vOption);
 
     void OnWidgetMove() override { face_->FollowOwnerPosition(); }

@@ -127,14 +127,18 @@ TEST_F(CheckBoxes, AutoPack) {
         int hSize, vSize, hOption, vOption;
         int result, width, height;
     } cases[] = {
-        {"preferred", U, U, glow::preferredSize, glow::preferredSize, 0, tw + 21, 15},
-        {"expand does not grow", 400, 40, glow::expandPreferredSize, glow::expandPreferredSize, 0,
-         tw + 21, 15},
-        {"height 14 fails", U, 14, glow::preferredSize, glow::preferredSize, 2, 100, 15},
-        {"width short", tw + 20, U, glow::preferredSize, glow::preferredSize, 1, 100, 15},
-        {"forced", 200, 20, glow::forcedSize, glow::forcedSize, 0, 200, 20},
-        {"forced without a height", 200, U, glow::forcedSize, glow::forcedSize, 2, 100, 15},
-        {"forced without a width", U, 20, glow::forcedSize, glow::forcedSize, 1, 100, 15},
+        {"preferred", U, U, glow::preferredSize, glow::preferredSize, glow::packDone, tw + 21, 15},
+        {"expand does not grow", 400, 40, glow::expandPreferredSize, glow::expandPreferredSize,
+         glow::packDone, tw + 21, 15},
+        {"height 14 fails", U, 14, glow::preferredSize, glow::preferredSize, glow::packHeightFailed,
+         100, 15},
+        {"width short", tw + 20, U, glow::preferredSize, glow::preferredSize, glow::packWidthFailed,
+         100, 15},
+        {"forced", 200, 20, glow::forcedSize, glow::forcedSize, glow::packDone, 200, 20},
+        {"forced without a height", 200, U, glow::forcedSize, glow::forcedSize,
+         glow::packHeightFailed, 100, 15},
+        {"forced without a width", U, 20, glow::forcedSize, glow::forcedSize, glow::packWidthFailed,
+         100, 15},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,13 +296,17 @@ TEST_F(RadioGroups, DeletingButtons) {
 TEST_F(RadioGroups, AutoPack) {
     MakeGroup();
     const int tw = GlowWidget::StringWidth(GlowFont(), "F81");
-    EXPECT_EQ(f81->AutoPackWith(U, U, U, U, glow::preferredSize, glow::preferredSize), 0);
+    EXPECT_EQ(f81->AutoPackWith(U, U, U, U, glow::preferredSize, glow::preferredSize),
+              glow::packDone);
     EXPECT_EQ(f81->Width(), tw + 5 + 15 + 1);
     EXPECT_EQ(f81->Height(), 15);
-    EXPECT_EQ(k2p->AutoPackWith(0, 300, 0, 14, glow::preferredSize, glow::preferredSize), 2);
+    EXPECT_EQ(k2p->AutoPackWith(0, 300, 0, 14, glow::preferredSize, glow::preferredSize),
+              glow::packHeightFailed);
     EXPECT_EQ(k2p->Width(), 100);
-    EXPECT_EQ(k2p->AutoPackWith(0, 10, U, U, glow::preferredSize, glow::preferredSize), 1);
-    EXPECT_EQ(k2p->AutoPackWith(U, U, U, U, glow::forcedSize, glow::preferredSize), 1);
+    EXPECT_EQ(k2p->AutoPackWith(0, 10, U, U, glow::preferredSize, glow::preferredSize),
+              glow::packWidthFailed);
+    EXPECT_EQ(k2p->AutoPackWith(U, U, U, U, glow::forcedSize, glow::preferredSize),
+              glow::packWidthFailed);
     jc->TrimWidth();
     EXPECT_EQ(jc->Width(), GlowWidget::StringWidth(GlowFont(), "Jukes Cantor") + 5 + 15 + 1);
 }

@@ -210,18 +210,23 @@ TEST_F(PushButtons, AutoPack) {
         int hSize, vSize, hOption, vOption;
         int result, width, height;
     } cases[] = {
-        {"preferred", U, U, glow::preferredSize, glow::preferredSize, 0, tw + 20, 26},
-        {"too narrow", tw + 9, U, glow::preferredSize, glow::preferredSize, 1, 80, 30},
-        {"narrow but enough", tw + 10, U, glow::preferredSize, glow::preferredSize, 0, tw + 20, 26},
-        {"too low", U, 21, glow::preferredSize, glow::preferredSize, 2, 80, 30},
-        {"expand widens but keeps the preferred height", 300, 60, glow::expandPreferredSize,
-         glow::expandPreferredSize, 0, 300, 26},
-        {"expand without a size", U, U, glow::expandPreferredSize, glow::expandPreferredSize, 0,
+        {"preferred", U, U, glow::preferredSize, glow::preferredSize, glow::packDone, tw + 20, 26},
+        {"too narrow", tw + 9, U, glow::preferredSize, glow::preferredSize, glow::packWidthFailed,
+         80, 30},
+        {"narrow but enough", tw + 10, U, glow::preferredSize, glow::preferredSize, glow::packDone,
          tw + 20, 26},
-        {"forced", 120, 40, glow::forcedSize, glow::forcedSize, 0, 120, 40},
-        {"forced without a width", U, 40, glow::forcedSize, glow::forcedSize, 1, 80, 30},
-        {"forced without a height", 120, U, glow::forcedSize, glow::forcedSize, 2, 80, 30},
-        {"keep", U, U, glow::noReshape, glow::noReshape, 0, 80, 30},
+        {"too low", U, 21, glow::preferredSize, glow::preferredSize, glow::packHeightFailed, 80,
+         30},
+        {"expand widens but keeps the preferred height", 300, 60, glow::expandPreferredSize,
+         glow::expandPreferredSize, glow::packDone, 300, 26},
+        {"expand without a size", U, U, glow::expandPreferredSize, glow::expandPreferredSize,
+         glow::packDone, tw + 20, 26},
+        {"forced", 120, 40, glow::forcedSize, glow::forcedSize, glow::packDone, 120, 40},
+        {"forced without a width", U, 40, glow::forcedSize, glow::forcedSize, glow::packWidthFailed,
+         80, 30},
+        {"forced without a height", 120, U, glow::forcedSize, glow::forcedSize,
+         glow::packHeightFailed, 80, 30},
+        {"keep", U, U, glow::noReshape, glow::noReshape, glow::packDone, 80, 30},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,7 +243,7 @@ TEST_F(PushButtons, AutoPack) {
     auto* empty = new GlowPushButtonWidget(Root(), p);
     EXPECT_STREQ(empty->GetText(), "");
     empty->SetText(empty->GetText());
-    EXPECT_EQ(empty->AutoPackDefault(), 0);
+    EXPECT_EQ(empty->AutoPackDefault(), glow::packDone);
     EXPECT_EQ(empty->Width(), 20);
 }
 

@@ -100,7 +100,7 @@ TEST_F(QuickPaletteTest, EmptyPanelsAndGroupsHaveNoNegativeSize) {
         EXPECT_EQ(palette->QuickPanel()->Width(), c.width);
         EXPECT_EQ(palette->QuickPanel()->Height(), c.height);
         group->Show();
-        EXPECT_EQ(group->AutoPackDefault(), 0);
+        EXPECT_EQ(group->AutoPackDefault(), glow::packDone);
         EXPECT_EQ(group->Width(), 0);
         EXPECT_EQ(group->Height(), 0);
         delete palette;
@@ -238,18 +238,24 @@ TEST_F(QuickPaletteTest, SizeRulesWithoutASize) {
     // Expand without a size acts as preferred; the title's margin is not
     // taken off a size that is not there.
     EXPECT_EQ(
-        titled->AutoPackWith(u, u, u, u, glow::expandPreferredSize, glow::expandPreferredSize), 0);
+        titled->AutoPackWith(u, u, u, u, glow::expandPreferredSize, glow::expandPreferredSize),
+        glow::packDone);
     EXPECT_EQ(titled->Width(), 60);
     EXPECT_EQ(titled->Height(), 40);
-    EXPECT_EQ(titled->AutoPackWith(u, u, u, u, glow::forcedSize, glow::preferredSize), 1);
-    EXPECT_EQ(titled->AutoPackWith(u, u, u, u, glow::preferredSize, glow::forcedSize), 2);
+    EXPECT_EQ(titled->AutoPackWith(u, u, u, u, glow::forcedSize, glow::preferredSize),
+              glow::packWidthFailed);
+    EXPECT_EQ(titled->AutoPackWith(u, u, u, u, glow::preferredSize, glow::forcedSize),
+              glow::packHeightFailed);
     // Given sizes: too small fails, larger is taken (less the title's room).
     const int th = titled->TitleLabel()->Height();
-    EXPECT_EQ(titled->AutoPackWith(0, 59, 0, 100, glow::forcedSize, glow::forcedSize), 1);
-    EXPECT_EQ(titled->AutoPackWith(0, 80, 0, 100, glow::forcedSize, glow::forcedSize), 0);
+    EXPECT_EQ(titled->AutoPackWith(0, 59, 0, 100, glow::forcedSize, glow::forcedSize),
+              glow::packWidthFailed);
+    EXPECT_EQ(titled->AutoPackWith(0, 80, 0, 100, glow::forcedSize, glow::forcedSize),
+              glow::packDone);
     EXPECT_EQ(titled->Width(), 80);
     EXPECT_EQ(titled->Height(), 100 - th);
-    EXPECT_EQ(titled->AutoPackWith(0, 80, 0, 39 + th, glow::forcedSize, glow::forcedSize), 2);
+    EXPECT_EQ(titled->AutoPackWith(0, 80, 0, 39 + th, glow::forcedSize, glow::forcedSize),
+              glow::packHeightFailed);
 }
 
 TEST_F(QuickPaletteTest, RadioGroupStacksItsButtons) {
@@ -287,8 +293,8 @@ TEST_F(QuickPaletteTest, RadioGroupStacksItsButtons) {
         EXPECT_EQ(group->PositionX(), 10);
         EXPECT_EQ(group->PositionY(), 10);
         const int u = glow::unspecifiedPos;
-        EXPECT_EQ(group->AutoPackWith(0, group->Width() - 1, u, u, 1, 1), 1);
-        EXPECT_EQ(group->AutoPackWith(u, u, 0, group->Height() - 1, 1, 1), 2);
+        EXPECT_EQ(group->AutoPackWith(0, group->Width() - 1, u, u, 1, 1), glow::packWidthFailed);
+        EXPECT_EQ(group->AutoPackWith(u, u, 0, group->Height() - 1, 1, 1), glow::packHeightFailed);
         delete palette;
         End();
     }

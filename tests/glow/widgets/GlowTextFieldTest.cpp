@@ -628,15 +628,15 @@ TEST_F(TextFieldTest, AutoPack) {
     struct {
         int width, hSize, vSize, hOption, vOption, result, expectW, expectH;
     } cases[] = {
-        {100, u, u, 1, 1, 0, 100, 24},
-        {100, u, u, 0, 2, 0, 100, 24},
-        {100, 80, u, 1, 1, 1, 100, 24},   // never narrower than it is
-        {100, 150, u, 2, 0, 0, 150, 24},  // expand takes the offered width
-        {100, u, 30, 0, 3, 0, 100, 30},   // forced height
-        {100, u, 20, 0, 1, 2, 100, 24},   // below Leading + 10
-        {W('0') + 2 * m - 1, u, u, 1, 1, 1, W('0') + 2 * m - 1, 24},
-        {W('0') + 2 * m, u, u, 1, 1, 0, W('0') + 2 * m, 24},
-        {100, u, u, 3, 3, 2, 100, 24},  // a forced rule needs a size
+        {100, u, u, 1, 1, glow::packDone, 100, 24},
+        {100, u, u, 0, 2, glow::packDone, 100, 24},
+        {100, 80, u, 1, 1, glow::packWidthFailed, 100, 24},   // never narrower than it is
+        {100, 150, u, 2, 0, glow::packDone, 150, 24},         // expand takes the offered width
+        {100, u, 30, 0, 3, glow::packDone, 100, 30},          // forced height
+        {100, u, 20, 0, 1, glow::packHeightFailed, 100, 24},  // below Leading + 10
+        {W('0') + 2 * m - 1, u, u, 1, 1, glow::packWidthFailed, W('0') + 2 * m - 1, 24},
+        {W('0') + 2 * m, u, u, 1, 1, glow::packDone, W('0') + 2 * m, 24},
+        {100, u, u, 3, 3, glow::packHeightFailed, 100, 24},  // a forced rule needs a size
     };
     for (const auto& c : cases) {
         field->Reshape(c.width, 24);
@@ -748,7 +748,7 @@ TEST_F(TextFieldTest, LabelledFieldReservesRoomForItsLabelOnly) {
     End();
     const int u = glow::unspecifiedSize;
     int l, r, t, b;
-    EXPECT_EQ(plain->AutoPack(10, u, 10, u, 0x11, 0x11, l, r, t, b), 0);
+    EXPECT_EQ(plain->AutoPack(10, u, 10, u, 0x11, 0x11, l, r, t, b), glow::packDone);
     EXPECT_EQ(l, 0);
     EXPECT_EQ(plain->PositionX(), 10);
     EXPECT_EQ(plain->Width(), 100);
@@ -757,7 +757,7 @@ TEST_F(TextFieldTest, LabelledFieldReservesRoomForItsLabelOnly) {
     named->Label()->GetPreferredSize(lw, lh);
     for (GlowTextFieldWidget* f :
          {static_cast<GlowTextFieldWidget*>(named), static_cast<GlowTextFieldWidget*>(hidden)}) {
-        EXPECT_EQ(f->AutoPack(10, u, 50, u, 0x11, 0x11, l, r, t, b), 0);
+        EXPECT_EQ(f->AutoPack(10, u, 50, u, 0x11, 0x11, l, r, t, b), glow::packDone);
         EXPECT_EQ(l, lw + 5);
         EXPECT_EQ(f->PositionX(), 10 + lw + 5);
         EXPECT_EQ(f->Width(), 100);
@@ -765,7 +765,7 @@ TEST_F(TextFieldTest, LabelledFieldReservesRoomForItsLabelOnly) {
     EXPECT_EQ(named->Label()->PositionX(), -lw - 5);
     EXPECT_STREQ(named->Label()->GetText(), "Name:");
     // Too narrow once the label has its room.
-    EXPECT_EQ(named->AutoPack(0, lw + 5 + 50, 0, u, 0x11, 0x11, l, r, t, b), 1);
+    EXPECT_EQ(named->AutoPack(0, lw + 5 + 50, 0, u, 0x11, 0x11, l, r, t, b), glow::packWidthFailed);
 }
 
 }  // namespace

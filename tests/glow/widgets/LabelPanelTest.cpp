@@ -58,12 +58,12 @@ protected:
                    int& b) override {
         int h = hSize, v = vSize;
         int result = ReserveLabelSpace(h, v, l, r, t, b);
-        if (result != 0) return result;
+        if (result != glow::packDone) return result;
         // Takes the width it is offered, keeps its height.
         int newWidth = hOption == glow::expandPreferredSize && h != U ? h : Width();
         Reshape(newWidth, Height());
         PlaceLabel();
-        return 0;
+        return glow::packDone;
     }
 };
 
@@ -93,7 +93,7 @@ TEST_F(Labels, TextMetrics) {
         EXPECT_EQ(label->TextWidth(), c.width);
         EXPECT_EQ(label->TextHeight(), c.lines * leading);
         EXPECT_STREQ(label->GetText(), c.text != nullptr ? c.text : "");
-        EXPECT_EQ(label->AutoPackDefault(), 0);
+        EXPECT_EQ(label->AutoPackDefault(), glow::packDone);
         EXPECT_EQ(label->Width(), c.width + 2);
         EXPECT_EQ(label->Height(), c.lines * leading);
         delete label;
@@ -110,28 +110,30 @@ TEST_F(Labels, AutoPackRules) {
         int hSize, vSize, hOption, vOption;
         int result, width, height;
     } cases[] = {
-        {"preferred", false, U, U, glow::preferredSize, glow::preferredSize, 0, pw, ph},
-        {"keep", false, U, U, glow::noReshape, glow::noReshape, 0, 100, 100},
+        {"preferred", false, U, U, glow::preferredSize, glow::preferredSize, glow::packDone, pw,
+         ph},
+        {"keep", false, U, U, glow::noReshape, glow::noReshape, glow::packDone, 100, 100},
         {"one pixel short fails even when kept", false, pw - 1, U, glow::noReshape, glow::noReshape,
-         1, 100, 100},
-        {"height short", false, U, ph - 1, glow::preferredSize, glow::preferredSize, 2, 100, 100},
+         glow::packWidthFailed, 100, 100},
+        {"height short", false, U, ph - 1, glow::preferredSize, glow::preferredSize,
+         glow::packHeightFailed, 100, 100},
         {"expand takes the box", false, 200, 30, glow::expandPreferredSize,
-         glow::expandPreferredSize, 0, 200, 30},
+         glow::expandPreferredSize, glow::packDone, 200, 30},
         {"expand without a size is preferred", false, U, U, glow::expandPreferredSize,
-         glow::expandPreferredSize, 0, pw, ph},
-        {"forced", false, 150, 40, glow::forcedSize, glow::forcedSize, 0, 150, 40},
-        {"forced without a width fails", false, U, 40, glow::forcedSize, glow::forcedSize, 1, 100,
-         100},
-        {"forced without a height fails", false, 150, U, glow::forcedSize, glow::forcedSize, 2, 100,
-         100},
+         glow::expandPreferredSize, glow::packDone, pw, ph},
+        {"forced", false, 150, 40, glow::forcedSize, glow::forcedSize, glow::packDone, 150, 40},
+        {"forced without a width fails", false, U, 40, glow::forcedSize, glow::forcedSize,
+         glow::packWidthFailed, 100, 100},
+        {"forced without a height fails", false, 150, U, glow::forcedSize, glow::forcedSize,
+         glow::packHeightFailed, 100, 100},
         {"shrinking label takes a small box", true, pw - 5, U, glow::preferredSize,
-         glow::preferredSize, 0, pw - 5, ph},
+         glow::preferredSize, glow::packDone, pw - 5, ph},
         {"shrinking label: preferred in a big box", true, 500, 500, glow::preferredSize,
-         glow::preferredSize, 0, pw, ph},
+         glow::preferredSize, glow::packDone, pw, ph},
         {"shrinking label: a width of 1 fails", true, 1, U, glow::preferredSize,
-         glow::preferredSize, 1, 100, 100},
+         glow::preferredSize, glow::packWidthFailed, 100, 100},
         {"shrinking label: a height of 1 fails", true, U, 1, glow::preferredSize,
-         glow::preferredSize, 2, 100, 100},
+         glow::preferredSize, glow::packHeightFailed, 100, 100},
     };
     auto* parent = new glow::GlowPanelWidget(Root(), GlowPanelParams());
     for (const auto& c : cases) {
@@ -227,7 +229,7 @@ TEST_F(Labels, LabelHelperReservesRoomAndPlacesTheLabel) {
         int l, r, t, b;
         EXPECT_EQ(w->AutoPack(0, 200, 0, 100, glow::expandPreferredSize | glow::leftPos,
                               glow::noReshape | glow::topPos, l, r, t, b),
-                  0);
+                  glow::packDone);
         EXPECT_EQ(l, lw + 5);
         EXPECT_EQ(r, 0);
         EXPECT_EQ(w->Width(), 200 - lw - 5);
@@ -244,7 +246,7 @@ TEST_F(Labels, LabelHelperReservesRoomAndPlacesTheLabel) {
         int l, r, t, b;
         EXPECT_EQ(w->AutoPack(0, 300, 0, 100, glow::noReshape | glow::leftPos,
                               glow::noReshape | glow::topPos, l, r, t, b),
-                  0);
+                  glow::packDone);
         EXPECT_EQ(r, lw + 4);
         EXPECT_EQ(t, (lh - 6) / 2);
         EXPECT_EQ(b, (lh - 6) / 2);
@@ -258,7 +260,7 @@ TEST_F(Labels, LabelHelperReservesRoomAndPlacesTheLabel) {
         int l, r, t, b;
         EXPECT_EQ(w->AutoPack(0, 300, 0, 100, glow::noReshape | glow::leftPos,
                               glow::noReshape | glow::topPos, l, r, t, b),
-                  0);
+                  glow::packDone);
         EXPECT_EQ(t, lh + 3);
         EXPECT_EQ(r, lw - 20) << "a wider label than the widget needs room on the right";
         EXPECT_EQ(w->PositionY(), lh + 3);
@@ -270,10 +272,11 @@ TEST_F(Labels, LabelHelperReservesRoomAndPlacesTheLabel) {
         SCOPED_TRACE("no room");
         auto* w = new Labelled(Root(), 0, text, 5, 50, 20);
         EXPECT_EQ(w->AutoPackWith(0, lw + 6, 0, 100, glow::expandPreferredSize, glow::noReshape),
-                  1);
+                  glow::packWidthFailed);
         auto* above = new Labelled(Root(), 3, text, 5, 50, 20);
         EXPECT_EQ(
-            above->AutoPackWith(0, 300, 0, lh + 6, glow::noReshape, glow::expandPreferredSize), 2);
+            above->AutoPackWith(0, 300, 0, lh + 6, glow::noReshape, glow::expandPreferredSize),
+            glow::packHeightFailed);
         delete w;
         delete above;
     }
@@ -283,7 +286,7 @@ TEST_F(Labels, LabelHelperReservesRoomAndPlacesTheLabel) {
         int l, r, t, b;
         EXPECT_EQ(w->AutoPack(0, 200, 0, 100, glow::expandPreferredSize | glow::leftPos,
                               glow::noReshape | glow::topPos, l, r, t, b),
-                  0);
+                  glow::packDone);
         EXPECT_EQ(l + r + t + b, 0);
         EXPECT_EQ(w->Width(), 200);
         EXPECT_EQ(w->PositionX(), 0);
@@ -298,14 +301,14 @@ TEST_F(Panels, AutoPack) {
     struct {
         int hSize, option, result, width;
     } cases[] = {
-        {120, glow::preferredSize, 0, 100},
-        {80, glow::preferredSize, 1, 100},
-        {120, glow::expandPreferredSize, 0, 100},
-        {80, glow::forcedSize, 0, 80},
-        {3, glow::forcedSize, 1, 100},
-        {U, glow::forcedSize, 1, 100},
-        {U, glow::preferredSize, 0, 100},
-        {10, glow::noReshape, 0, 100},
+        {120, glow::preferredSize, glow::packDone, 100},
+        {80, glow::preferredSize, glow::packWidthFailed, 100},
+        {120, glow::expandPreferredSize, glow::packDone, 100},
+        {80, glow::forcedSize, glow::packDone, 80},
+        {3, glow::forcedSize, glow::packWidthFailed, 100},
+        {U, glow::forcedSize, glow::packWidthFailed, 100},
+        {U, glow::preferredSize, glow::packDone, 100},
+        {10, glow::noReshape, glow::packDone, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hSize);
@@ -440,19 +443,21 @@ TEST_F(Separators, AutoPack) {
         int result, newWidth, newHeight;
     } cases[] = {
         {"horizontal expands along its length", 100, 4, 300, 50, glow::expandPreferredSize,
-         glow::expandPreferredSize, 0, 300, 4},
-        {"square counts as vertical", 10, 10, 300, 50, glow::preferredSize, glow::preferredSize, 0,
-         4, 50},
-        {"vertical forced thickness", 4, 100, 9, 80, glow::forcedSize, glow::preferredSize, 0, 9,
-         80},
-        {"length kept without a size", 100, 4, U, U, glow::preferredSize, glow::preferredSize, 0,
-         100, 4},
-        {"width below 2", 100, 4, 1, 50, glow::preferredSize, glow::preferredSize, 1, 100, 4},
-        {"height below 2", 100, 4, 50, 1, glow::preferredSize, glow::preferredSize, 2, 100, 4},
+         glow::expandPreferredSize, glow::packDone, 300, 4},
+        {"square counts as vertical", 10, 10, 300, 50, glow::preferredSize, glow::preferredSize,
+         glow::packDone, 4, 50},
+        {"vertical forced thickness", 4, 100, 9, 80, glow::forcedSize, glow::preferredSize,
+         glow::packDone, 9, 80},
+        {"length kept without a size", 100, 4, U, U, glow::preferredSize, glow::preferredSize,
+         glow::packDone, 100, 4},
+        {"width below 2", 100, 4, 1, 50, glow::preferredSize, glow::preferredSize,
+         glow::packWidthFailed, 100, 4},
+        {"height below 2", 100, 4, 50, 1, glow::preferredSize, glow::preferredSize,
+         glow::packHeightFailed, 100, 4},
         {"forced thickness without a size", 100, 4, 300, U, glow::preferredSize, glow::forcedSize,
-         2, 100, 4},
-        {"forced length without a size", 100, 4, U, 10, glow::forcedSize, glow::preferredSize, 1,
-         100, 4},
+         glow::packHeightFailed, 100, 4},
+        {"forced length without a size", 100, 4, U, 10, glow::forcedSize, glow::preferredSize,
+         glow::packWidthFailed, 100, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

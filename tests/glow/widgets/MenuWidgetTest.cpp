@@ -302,14 +302,14 @@ TEST_F(MenuWidgetTest, PreferredSizes) {
         int hSize, vSize, hOption, vOption;
         int result, width, height;
     } cases[] = {
-        {glow::unspecifiedSize, glow::unspecifiedSize, 1, 1, 0, prefWidth, height},
-        {300, 100, 2, 2, 0, 300, height},
-        {300, 100, 3, 3, 0, 300, 100},
-        {prefWidth - 1, 100, 1, 1, 1, 300, 100},
-        {300, height - 1, 2, 2, 2, 300, 100},
-        {glow::unspecifiedSize, 100, 3, 1, 1, 300, 100},
-        {300, glow::unspecifiedSize, 2, 3, 2, 300, 100},
-        {glow::unspecifiedSize, glow::unspecifiedSize, 0, 0, 0, 300, 100},
+        {glow::unspecifiedSize, glow::unspecifiedSize, 1, 1, glow::packDone, prefWidth, height},
+        {300, 100, 2, 2, glow::packDone, 300, height},
+        {300, 100, 3, 3, glow::packDone, 300, 100},
+        {prefWidth - 1, 100, 1, 1, glow::packWidthFailed, 300, 100},
+        {300, height - 1, 2, 2, glow::packHeightFailed, 300, 100},
+        {glow::unspecifiedSize, 100, 3, 1, glow::packWidthFailed, 300, 100},
+        {300, glow::unspecifiedSize, 2, 3, glow::packHeightFailed, 300, 100},
+        {glow::unspecifiedSize, glow::unspecifiedSize, 0, 0, glow::packDone, 300, 100},
     };
     for (const auto& c : cases) {
         int l, r, t, bm;

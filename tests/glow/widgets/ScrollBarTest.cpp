@@ -368,16 +368,20 @@ TEST_F(ScrollBarTest, AutoPackTakesNoSizeThatIsNotGiven) {
         int right, bottom, hOption, vOption;
         int result, newWidth, newHeight;
     } cases[] = {
-        {"preferred keeps the length, breadth 20", 120, 30, none, none, 1, 1, 0, 120, 20},
-        {"expand takes the length, not the breadth", 120, 20, 200, 50, 2, 2, 0, 200, 20},
-        {"forced takes both", 120, 20, 200, 50, 3, 3, 0, 200, 50},
-        {"forced length without a size", 120, 20, none, 50, 3, 1, 1, 120, 20},
-        {"forced breadth without a size", 120, 20, 200, none, 1, 3, 2, 120, 20},
-        {"below 16 wide", 120, 20, 15, 50, 0, 0, 1, 120, 20},
-        {"below 16 high", 120, 20, 200, 15, 0, 0, 2, 120, 20},
-        {"vertical: breadth across", 30, 120, none, none, 1, 1, 0, 20, 120},
-        {"vertical forced length without a size", 20, 120, 50, none, 1, 3, 2, 20, 120},
-        {"square runs along x", 40, 40, none, none, 1, 1, 0, 40, 20},
+        {"preferred keeps the length, breadth 20", 120, 30, none, none, 1, 1, glow::packDone, 120,
+         20},
+        {"expand takes the length, not the breadth", 120, 20, 200, 50, 2, 2, glow::packDone, 200,
+         20},
+        {"forced takes both", 120, 20, 200, 50, 3, 3, glow::packDone, 200, 50},
+        {"forced length without a size", 120, 20, none, 50, 3, 1, glow::packWidthFailed, 120, 20},
+        {"forced breadth without a size", 120, 20, 200, none, 1, 3, glow::packHeightFailed, 120,
+         20},
+        {"below 16 wide", 120, 20, 15, 50, 0, 0, glow::packWidthFailed, 120, 20},
+        {"below 16 high", 120, 20, 200, 15, 0, 0, glow::packHeightFailed, 120, 20},
+        {"vertical: breadth across", 30, 120, none, none, 1, 1, glow::packDone, 20, 120},
+        {"vertical forced length without a size", 20, 120, 50, none, 1, 3, glow::packHeightFailed,
+         20, 120},
+        {"square runs along x", 40, 40, none, none, 1, 1, glow::packDone, 40, 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

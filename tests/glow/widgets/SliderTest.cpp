@@ -209,15 +209,15 @@ TEST_F(SliderTest, AutoPackTakesNoSizeThatIsNotGiven) {
         int width, height, right, bottom, hOption, vOption;
         int result, newWidth, newHeight;
     } cases[] = {
-        {"preferred is the least size", 200, 50, none, none, 1, 1, 0, 130, 30},
-        {"expand takes the sizes", 130, 30, 300, 40, 2, 2, 0, 300, 40},
-        {"expand without sizes", 200, 50, none, none, 2, 2, 0, 130, 30},
-        {"forced width without a size", 130, 30, none, 40, 3, 1, 1, 130, 30},
-        {"forced height without a size", 130, 30, 300, none, 1, 3, 2, 130, 30},
-        {"below the least width", 130, 30, 129, 40, 0, 0, 1, 130, 30},
-        {"below the least height", 130, 30, 300, 29, 0, 0, 2, 130, 30},
-        {"vertical", 40, 200, none, none, 1, 1, 0, 30, 130},
-        {"square counts as horizontal", 50, 50, none, none, 1, 1, 0, 130, 30},
+        {"preferred is the least size", 200, 50, none, none, 1, 1, glow::packDone, 130, 30},
+        {"expand takes the sizes", 130, 30, 300, 40, 2, 2, glow::packDone, 300, 40},
+        {"expand without sizes", 200, 50, none, none, 2, 2, glow::packDone, 130, 30},
+        {"forced width without a size", 130, 30, none, 40, 3, 1, glow::packWidthFailed, 130, 30},
+        {"forced height without a size", 130, 30, 300, none, 1, 3, glow::packHeightFailed, 130, 30},
+        {"below the least width", 130, 30, 129, 40, 0, 0, glow::packWidthFailed, 130, 30},
+        {"below the least height", 130, 30, 300, 29, 0, 0, glow::packHeightFailed, 130, 30},
+        {"vertical", 40, 200, none, none, 1, 1, glow::packDone, 30, 130},
+        {"square counts as horizontal", 50, 50, none, none, 1, 1, glow::packDone, 130, 30},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -429,7 +429,7 @@ TEST_F(SliderTest, WithoutFormatsTheLabelsAreEmptyAndTakeNoRoom) {
     int l, r, t, b;
     EXPECT_EQ(s->AutoPack(0, 200, 0, glow::unspecifiedPos, glow::expandPreferredSize,
                           glow::preferredSize, l, r, t, b),
-              0);
+              glow::packDone);
     EXPECT_EQ(s->Width(), 200);
     EXPECT_EQ(l + r + t + b, 0);
 }
@@ -448,7 +448,7 @@ TEST_F(SliderTest, ValueLabelTakesItsRoomOnEachSide) {
         int l, r, t, b;
         ASSERT_EQ(s->AutoPack(0, 300, 0, 100, glow::expandPreferredSize, glow::expandPreferredSize,
                               l, r, t, b),
-                  0);
+                  glow::packDone);
         const bool beside = position < 2;
         EXPECT_EQ(s->Width(), beside ? 300 - (lw + 5) : 300);
         EXPECT_EQ(s->Height(), beside ? 100 : 100 - (lh + 5));
@@ -470,7 +470,7 @@ TEST_F(SliderTest, ValueLabelTakesItsRoomOnEachSide) {
     GlowLabeledSliderWidget* s = MakeLabeled(p);
     int lw, lh, l, r, t, b;
     s->ValueLabel()->GetPreferredSize(lw, lh);
-    EXPECT_EQ(s->AutoPack(0, lw + 6, 0, none, 2, 1, l, r, t, b), 1);
+    EXPECT_EQ(s->AutoPack(0, lw + 6, 0, none, 2, 1, l, r, t, b), glow::packWidthFailed);
 }
 
 TEST_F(SliderTest, EndLabelsHangOnTheTickSide) {
@@ -482,7 +482,7 @@ TEST_F(SliderTest, EndLabelsHangOnTheTickSide) {
     p.maximum = 100;
     GlowLabeledSliderWidget* s = MakeLabeled(p);
     int l, r, t, b;
-    ASSERT_EQ(s->AutoPack(0, 200, 0, glow::unspecifiedPos, 2, 1, l, r, t, b), 0);
+    ASSERT_EQ(s->AutoPack(0, 200, 0, glow::unspecifiedPos, 2, 1, l, r, t, b), glow::packDone);
     const int H = s->Height();
     const int band = std::max(s->MinLabel()->Height(), s->MaxLabel()->Height());
     EXPECT_EQ(s->MinMaxSize(), band);
@@ -503,7 +503,7 @@ TEST_F(SliderTest, EndLabelsHangOnTheTickSide) {
     p.options = glow::reversed | glow::ticksFlipped;
     p.labelPosition = glow::GlowWidgetLabelHelper::leftLabel;
     s = MakeLabeled(p);
-    ASSERT_EQ(s->AutoPack(0, 200, 0, glow::unspecifiedPos, 2, 1, l, r, t, b), 0);
+    ASSERT_EQ(s->AutoPack(0, 200, 0, glow::unspecifiedPos, 2, 1, l, r, t, b), glow::packDone);
     EXPECT_LT(s->MaxLabel()->PositionX(), s->MinLabel()->PositionX());
     EXPECT_EQ(s->MaxLabel()->PositionY(), -s->MinMaxSize());
     EXPECT_EQ(t, s->MinMaxSize());
@@ -565,7 +565,7 @@ TEST_F(SliderTest, VerticalEndLabelsAndTheValueLabel) {
         ASSERT_EQ(s->AutoPack(150, glow::unspecifiedPos, 60, glow::unspecifiedPos,
                               glow::preferredSize | glow::leftPos,
                               glow::preferredSize | glow::topPos, l, r, t, b),
-                  0);
+                  glow::packDone);
         const int W = s->Width(), H = s->Height();
         ASSERT_EQ(W, 30);
         ASSERT_EQ(H, 130);

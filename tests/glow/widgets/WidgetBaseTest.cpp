@@ -553,25 +553,31 @@ TEST_F(WidgetBase, AutoPackPlacementAndFailures) {
     };
     // A 40 x 20 widget of fixed size starting at (5, 7).
     const Case cases[] = {
-        {"default keeps everything", U, U, U, U, glow::preferredSize, glow::preferredSize, 0, 5, 7},
+        {"default keeps everything", U, U, U, U, glow::preferredSize, glow::preferredSize,
+         glow::packDone, 5, 7},
         {"near edges", 10, 100, 20, 80, glow::preferredSize | glow::leftPos,
-         glow::preferredSize | glow::topPos, 0, 10, 20},
+         glow::preferredSize | glow::topPos, glow::packDone, 10, 20},
         {"far edges", 10, 100, 20, 80, glow::noReshape | glow::rightPos,
-         glow::noReshape | glow::bottomPos, 0, 60, 60},
+         glow::noReshape | glow::bottomPos, glow::packDone, 60, 60},
         {"centred", 10, 101, 20, 81, glow::noReshape | glow::centerPos,
-         glow::noReshape | glow::centerPos, 0, 35, 40},
+         glow::noReshape | glow::centerPos, glow::packDone, 35, 40},
         {"centred on the left bound", -15, U, 3, U, glow::noReshape | glow::centerPos,
-         glow::noReshape | glow::centerPos, 0, -35, -7},
-        {"box too narrow", 0, 39, 0, 100, glow::preferredSize, glow::preferredSize, 1, 5, 7},
-        {"box too low", 0, 100, 0, 19, glow::preferredSize, glow::preferredSize, 2, 5, 7},
-        {"forced to another size", 0, 41, 0, 100, glow::forcedSize, glow::noReshape, 1, 5, 7},
-        {"forced without a size", U, U, U, U, glow::forcedSize, glow::noReshape, 1, 5, 7},
-        {"forced height without a size", U, U, U, U, glow::noReshape, glow::forcedSize, 2, 5, 7},
-        {"far placement without its bound keeps x", 10, U, U, U, glow::rightPos, glow::noMove, 0, 5,
-         7},
+         glow::noReshape | glow::centerPos, glow::packDone, -35, -7},
+        {"box too narrow", 0, 39, 0, 100, glow::preferredSize, glow::preferredSize,
+         glow::packWidthFailed, 5, 7},
+        {"box too low", 0, 100, 0, 19, glow::preferredSize, glow::preferredSize,
+         glow::packHeightFailed, 5, 7},
+        {"forced to another size", 0, 41, 0, 100, glow::forcedSize, glow::noReshape,
+         glow::packWidthFailed, 5, 7},
+        {"forced without a size", U, U, U, U, glow::forcedSize, glow::noReshape,
+         glow::packWidthFailed, 5, 7},
+        {"forced height without a size", U, U, U, U, glow::noReshape, glow::forcedSize,
+         glow::packHeightFailed, 5, 7},
+        {"far placement without its bound keeps x", 10, U, U, U, glow::rightPos, glow::noMove,
+         glow::packDone, 5, 7},
         {"huge box does not overflow", -2000000000, 2000000000, INT_MIN + 1, INT_MAX,
-         glow::preferredSize | glow::centerPos, glow::preferredSize | glow::rightPos, 0, -20,
-         INT_MAX - 20},
+         glow::preferredSize | glow::centerPos, glow::preferredSize | glow::rightPos,
+         glow::packDone, -20, INT_MAX - 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -587,7 +593,7 @@ TEST_F(WidgetBase, AutoPackPlacementAndFailures) {
         delete w;
     }
     auto* w = new Probe(Root(), nullptr, "w", &log, 5, 7, 40, 20);
-    EXPECT_EQ(w->AutoPackDefault(), 0);
+    EXPECT_EQ(w->AutoPackDefault(), glow::packDone);
     EXPECT_EQ(w->PositionX(), 5);
 }
 
