@@ -248,7 +248,7 @@ private:
     static void HintModal_(GlowWindow* window, GlowWindow* owner);
     static void UnhintModal_(GlowWindow* window);
 
-    // Closes the connection CanOpenDisplay kept open, if any.
+    // Closes the connection CheckDisplay kept open, if any.
     static void ReleaseDisplayCheck_();
     // Xlib's error and I/O error handlers of the toolkit, for every
     // connection of the process.

@@ -28,7 +28,7 @@ void Glow_AssertionFailed(const char* expression, const char* file, int line) {
     WriteFileStem(file);
     std::fprintf(stderr, ", line %d\n", line);
     std::fflush(stderr);
-    std::_Exit(kGlowExitCheckFailed);
+    std::_Exit(exitCheckFailed);
 }
 
 }  // namespace glow

@@ -28,7 +28,7 @@ void (*displayLostHandler)() = nullptr;
 // either may run again, and exit would run GLUT's exit handler.
 [[noreturn]] void EndWithLostDisplay() {
     if (displayLostHandler != nullptr) displayLostHandler();
-    std::_Exit(kGlowExitWindowSystemFailed);
+    std::_Exit(exitWindowSystemFailed);
 }
 
 // A request of the program failed: in a correct program, because the
