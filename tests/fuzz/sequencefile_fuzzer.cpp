@@ -24,9 +24,11 @@
 namespace {
 
 constexpr std::size_t kMaxNameLength = 99;
-// A message is one line that repeats at most 40 characters of a bad token
-// and at most one name.
-constexpr std::size_t kMaxMessageLength = 300;
+// A message is one line that repeats at most 40 bytes of a bad token and
+// at most one name, whose 99 bytes may each show as \xNN (binary bytes that
+// are no UTF-8).
+constexpr std::size_t kShownBytesLength = 4;
+constexpr std::size_t kMaxMessageLength = 100 + kShownBytesLength * kMaxNameLength;
 
 // What the tree file holds before a run: nothing, whole lines, or a last
 // line without its newline.
