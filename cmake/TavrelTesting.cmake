@@ -22,8 +22,17 @@ set(TAVREL_TEST_DISPLAY_STEP 10)
 # One GoogleTest executable registered as one CTest test per test case.
 # GL tests run inside a fresh Xvfb server with Mesa's software renderer.
 # MAIN links GoogleTest's own main; without it the sources bring their own.
+# The target is named <folder>_<what>_tests, <folder> being its folder under
+# tests/ with "_" for "/" (glow_widgets_fields_tests in tests/glow/widgets/),
+# so that a test's name says where its sources are.
 function(tavrel_add_test target)
   cmake_parse_arguments(T "GL;MAIN" "LABEL" "SOURCES;LIBS;ENV" ${ARGN})
+  file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
+  string(REPLACE "/" "_" folder "${folder}")
+  if(NOT target MATCHES "^${folder}_[a-z0-9]+(_[a-z0-9]+)*_tests$")
+    message(FATAL_ERROR "Test executable ${target}: name it ${folder}_<what>_tests "
+                        "(see docs/testing.md)")
+  endif()
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest)
   if(T_MAIN)

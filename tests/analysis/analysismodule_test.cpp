@@ -1,6 +1,6 @@
 // The analysis object: its settings and paths, its runs from a sequence
-// file to a tree line, what a refused resource does to a run, and its
-// exchange with the other processes of a group.
+// file to a tree line, its Kohonen step, what a refused resource does to a
+// run, and its exchange with the other processes of a group.
 
 #include "analysis/analysismodule.h"
 
@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "analysis/analysisfrontend.h"
-#include "analysis/treewalker.h"
 #include "testsupport.h"
 #include "threadgroup.h"
 
@@ -79,7 +78,7 @@ std::vector<SeqVector*> make_taxa(AnalysisModule& builder, int count) {
 
 }  // namespace
 
-TEST(SequencePaths, OpeningRules) {
+TEST(AnalysisModulePaths, OpeningRules) {
     TempDir dir;
     AnalysisModule module;
     const std::string missing = dir.path("missing.txt");
@@ -108,7 +107,7 @@ TEST(SequencePaths, OpeningRules) {
     EXPECT_EQ(read_file(kept), "(a,b);\n");
 }
 
-TEST(Settings, DistanceModelByName) {
+TEST(AnalysisModuleSettings, DistanceModelByName) {
     AnalysisModule module;
     EXPECT_EQ(module.distance_metric, euclidian_distance);
     EXPECT_TRUE(module.set_distance_metric("K2P"));
@@ -117,7 +116,7 @@ TEST(Settings, DistanceModelByName) {
     EXPECT_EQ(module.distance_metric, k2p_distance);
 }
 
-TEST(Settings, RunnableSettingsOnly) {
+TEST(AnalysisModuleSettings, RunnableSettingsOnly) {
     struct Case {
         int epochs;
         double conscience, kohonen, threshold;
@@ -153,7 +152,7 @@ TEST(Settings, RunnableSettingsOnly) {
     }
 }
 
-TEST(Newick, SmallRuns) {
+TEST(AnalysisModuleTreeLine, SmallRuns) {
     struct Case {
         const char* file;
         const char* line;
@@ -171,7 +170,7 @@ TEST(Newick, SmallRuns) {
     }
 }
 
-TEST(Newick, ThreeTaxaSplitIntoOneAndTwo) {
+TEST(AnalysisModuleTreeLine, ThreeTaxaSplitIntoOneAndTwo) {
     const RunOutcome outcome = run_on("3 4 a AAAA b AAAT c GGGG");
     ASSERT_TRUE(outcome.status.ok());
     const std::vector<std::string> lines = lines_of(outcome.tree_file);
@@ -190,11 +189,11 @@ TEST(Newick, ThreeTaxaSplitIntoOneAndTwo) {
 }
 
 // A name that needs quotes reaches the tree line in its Newick form.
-TEST(Newick, QuotedNamesInTheTreeLine) {
+TEST(AnalysisModuleTreeLine, QuotedNamesInTheTreeLine) {
     EXPECT_EQ(run_on("2 1 it's A b(2) C").tree_file, "('it''s','b(2)');\n");
 }
 
-TEST(Partition, EverySimulatedTaxonAppearsOnce) {
+TEST(AnalysisModuleRun, EverySimulatedTaxonAppearsOnce) {
     const int taxa = 40;
     const RunOutcome outcome = run_on(simulated_file(taxa, 120, 11));
     ASSERT_TRUE(outcome.status.ok()) << outcome.status.message();
@@ -212,7 +211,7 @@ TEST(Partition, EverySimulatedTaxonAppearsOnce) {
     EXPECT_GE(count_lines(outcome.console, "Num_seqs: "), taxa / 2);
 }
 
-TEST(Partition, SameInputSameLineAndASecondRunInTheSameProcessToo) {
+TEST(AnalysisModuleRun, SameInputSameLineAndASecondRunInTheSameProcessToo) {
     const std::string file = simulated_file(25, 80, 3);
     for (const char* model : {"Euclidian", "JC", "F81", "F84", "K2P"}) {
         AnalysisModule module;
@@ -229,7 +228,7 @@ TEST(Partition, SameInputSameLineAndASecondRunInTheSameProcessToo) {
     }
 }
 
-TEST(Partition, FirstEpochIsDecidedByTheBiases) {
+TEST(AnalysisModuleRun, FirstEpochIsDecidedByTheBiases) {
     // Both neurons are equal in the first epoch: input 0 ties and goes to
     // neuron 0, then neuron 1 has the smaller bias and takes input 1, then
     // neuron 0 again by a hair. One epoch leaves sides {a, c} and {b}.
@@ -242,7 +241,7 @@ TEST(Partition, FirstEpochIsDecidedByTheBiases) {
               (std::vector<std::string>{"Num_seqs: 3", "Num_seqs: 2", "Num_seqs: 1"}));
 }
 
-TEST(Partition, IdenticalTaxaEndInTheFarthestPairSplit) {
+TEST(AnalysisModuleRun, IdenticalTaxaEndInTheFarthestPairSplit) {
     // No conscience: every input of an epoch goes to the same neuron, so no
     // attempt ever finds two sides.
     AnalysisModule module;
@@ -267,7 +266,7 @@ TEST(Partition, IdenticalTaxaEndInTheFarthestPairSplit) {
     EXPECT_EQ(count_lines(outcome.console, "Error: Zero partition"), 12);
 }
 
-TEST(Partition, FarthestPairSplitTakesTheFirstFarthestTaxa) {
+TEST(AnalysisModuleRun, FarthestPairSplitTakesTheFirstFarthestTaxa) {
     // Every attempt converges at once with a side empty, so every step
     // ends in the farthest-pair split. Any two different letters are at
     // squared distance 2: all taxa tie. The first farthest from a is b, the
@@ -281,7 +280,7 @@ TEST(Partition, FarthestPairSplitTakesTheFirstFarthestTaxa) {
     EXPECT_EQ(outcome.tree_file, "(((c,d),b),a);\n");
 }
 
-TEST(Partition, KohonenStepMovesEachCoordinateByTheRate) {
+TEST(AnalysisModuleArithmetic, KohonenStepMovesEachCoordinateByTheRate) {
     AnalysisModule module;
     module.set_kohonen_learning_rate(0.25);
     SeqVector neuron, taxon;
@@ -306,7 +305,7 @@ TEST(Partition, KohonenStepMovesEachCoordinateByTheRate) {
     }
 }
 
-TEST(Partition, TwoModulesOnTwoThreadsRunAsEachDoesAlone) {
+TEST(AnalysisModuleRun, TwoModulesOnTwoThreadsRunAsEachDoesAlone) {
     // Different base frequencies under F81 and F84, so that constants
     // shared between the runs would change a line; ThreadSanitizer sees any
     // state the two share.
@@ -346,7 +345,7 @@ TEST(Partition, TwoModulesOnTwoThreadsRunAsEachDoesAlone) {
     for (const Job& job : jobs) EXPECT_EQ(read_file(job.output), job.alone + job.alone);
 }
 
-TEST(Partition, ConvergedAttemptWithAnEmptySideIsNotRepeated) {
+TEST(AnalysisModuleRun, ConvergedAttemptWithAnEmptySideIsNotRepeated) {
     AnalysisModule module;
     module.set_conscience_learning_rate(0.0);
     module.set_epochs(INT_MAX / 2 + 1);
@@ -358,7 +357,7 @@ TEST(Partition, ConvergedAttemptWithAnEmptySideIsNotRepeated) {
     EXPECT_EQ(count_lines(outcome.console, "Warning: no split found"), 1);
 }
 
-TEST(Partition, CallLimitEndsTheRunWithoutAppending) {
+TEST(AnalysisModuleRun, CallLimitEndsTheRunWithoutAppending) {
     // Five taxa need at least five calls; these five take exactly five.
     const std::string five = "5 2 a AA b AC c CC d GG e TT";
     // Four taxa need at least three calls; these take five: d splits off
@@ -418,18 +417,7 @@ TEST(Partition, CallLimitEndsTheRunWithoutAppending) {
     }
 }
 
-// The most taxa a walk within a limit can split: a walk of n taxa enters
-// at least 2 * ceil(n / 2) - 1 steps.
-TEST(Partition, MostTaxaWithinTheCallLimit) {
-    struct Case {
-        int limit;
-        long long most;
-    };
-    const Case cases[] = {{0, 2}, {1, 2}, {2, 4}, {3, 4}, {4, 6}, {100000, 100002}};
-    for (const Case& c : cases) EXPECT_EQ(TreeWalker::most_taxa(c.limit), c.most) << c.limit;
-}
-
-TEST(Partition, FrontEndSeesTheTreeGrowAndTheErrors) {
+TEST(AnalysisModuleRun, FrontEndSeesTheTreeGrowAndTheErrors) {
     AnalysisModule module;
     RecordingFrontEnd front;
     module.gui = &front;
@@ -456,7 +444,7 @@ TEST(Partition, FrontEndSeesTheTreeGrowAndTheErrors) {
     }
 }
 
-TEST(RunRefusal, RefusedResourcesEndTheRunWithALineAndAppendNothing) {
+TEST(AnalysisModuleRefusal, RefusedResourcesEndTheRunWithALineAndAppendNothing) {
     struct Case {
         EpochComputeFactory factory;
         std::string line;
@@ -498,7 +486,7 @@ TEST(RunRefusal, RefusedResourcesEndTheRunWithALineAndAppendNothing) {
 
 // The exchange after a shared epoch, between the analysis objects of a
 // group: each process is a thread, and the collectives meet in memory.
-TEST(MpiExchange, TwoProcessesFiveTaxa) {
+TEST(AnalysisModuleExchange, TwoProcessesFiveTaxa) {
     ModuleGroup group(2);
     std::vector<SeqVector*> taxa = make_taxa(*group.modules[0], 5);
     for (auto& m : group.modules) m->vectors_by_id = taxa;
@@ -537,7 +525,7 @@ TEST(MpiExchange, TwoProcessesFiveTaxa) {
     }
 }
 
-TEST(MpiExchange, MoreProcessesThanTaxa) {
+TEST(AnalysisModuleExchange, MoreProcessesThanTaxa) {
     ModuleGroup group(3);
     std::vector<SeqVector*> taxa = make_taxa(*group.modules[0], 2);
     for (auto& m : group.modules) m->vectors_by_id = taxa;

@@ -48,7 +48,7 @@ Lines run_lines(const std::string& input, const std::vector<std::string>& settin
 
 }  // namespace
 
-TEST(FastPath, WholeRunsWriteTheStraightforwardLines) {
+TEST(ArithmeticForms, WholeRunsWriteTheStraightforwardLines) {
     TempDir dir;
     const std::string sample = std::string(TAVREL_SOURCE_DIR) + "/data/sample.txt";
     const std::string simulated = dir.write("sim.txt", simulated_file(60, 300, 4));
@@ -77,7 +77,7 @@ TEST(FastPath, WholeRunsWriteTheStraightforwardLines) {
 
 // Groups large enough that the threads share their epochs while other
 // groups train beside them: the lines stay those of one thread.
-TEST(FastPath, StepsTrainedAheadOnManyThreadsWriteTheLinesOfOne) {
+TEST(ArithmeticForms, StepsTrainedAheadOnManyThreadsWriteTheLinesOfOne) {
     TempDir dir;
     const std::string input = dir.write("sim.txt", simulated_file(160, 900, 11));
     const std::vector<std::vector<std::string>> settings = {
@@ -96,7 +96,7 @@ TEST(FastPath, StepsTrainedAheadOnManyThreadsWriteTheLinesOfOne) {
     }
 }
 
-TEST(FastPath, FrontEndSeesTheSameCallsInOrderOnTheCallingThread) {
+TEST(ArithmeticForms, FrontEndSeesTheSameCallsInOrderOnTheCallingThread) {
     TempDir dir;
     const std::string input = dir.write("sim.txt", simulated_file(30, 200, 9));
     // The default settings, and settings whose attempts fail: with a front

@@ -115,7 +115,7 @@ EpochSetup setup_for(DistanceFunction model, const std::vector<SeqVector*>& taxa
 
 }  // namespace
 
-TEST(FastEpoch, ModelValuesRmsErrorsAndKohonenStepsAreTheFormulasDoubles) {
+TEST(FastEpochCompute, ModelValuesRmsErrorsAndKohonenStepsAreTheFormulasDoubles) {
     std::mt19937 random(7);
     WorkerPool pool(4);
     struct Shape {
@@ -175,7 +175,7 @@ TEST(FastEpoch, ModelValuesRmsErrorsAndKohonenStepsAreTheFormulasDoubles) {
     }
 }
 
-TEST(FastEpoch, KohonenUpdateInPartsEqualsTheWholeUpdate) {
+TEST(FastEpochCompute, KohonenUpdateInPartsEqualsTheWholeUpdate) {
     // Processes that share an epoch each update their part and take the
     // others'; the result must be the whole update, in either form.
     std::mt19937 random(11);

@@ -18,7 +18,7 @@
 
 // How the processes end when process 0 makes no run, or when a process
 // other than 0 refuses its own settings: each process's own status.
-TEST(MpiEnd, EveryProcessEndsWithTheSameCode) {
+TEST(GroupRunsEnd, EveryProcessEndsWithTheSameCode) {
     TempDir dir;
     const std::string output = dir.path("out.tre");
     const AnalysisStatus refused = AnalysisStatus::failure("Error: refused here", 1);
@@ -100,7 +100,7 @@ TEST(MpiEnd, EveryProcessEndsWithTheSameCode) {
 // alone as the group would, with either form of the arithmetic, and with a
 // window on process 0 (every process then grows the tree in recursion
 // order, and all must run process 0's epochs, failed attempts included).
-TEST(MpiPaths, EveryFormAndWayOfSharingWritesTheGroupsLine) {
+TEST(GroupRunsPaths, EveryFormAndWayOfSharingWritesTheGroupsLine) {
     TempDir dir;
     struct Input {
         std::string file;
@@ -166,7 +166,7 @@ TEST(MpiPaths, EveryFormAndWayOfSharingWritesTheGroupsLine) {
 // A group of one input per process can settle: equal neurons that the
 // update no longer moves, and every process's conscience the same. Its
 // attempts stop there; the lines must be those of running them out.
-TEST(MpiPaths, SettledGroupsEndAsIfEveryEpochRan) {
+TEST(GroupRunsPaths, SettledGroupsEndAsIfEveryEpochRan) {
     TempDir dir;
     const std::string inputs[] = {
         dir.write("equal.txt", "3 2 a AC b AC c AC"),
@@ -225,7 +225,7 @@ TEST(MpiPaths, SettledGroupsEndAsIfEveryEpochRan) {
 // a meeting between unshared ones), and all end together, silently with
 // exit code 0, with nothing appended. Even a request after the last
 // exchange keeps the tree out.
-TEST(MpiCancel, EveryProcessEndsTheCancelledRunTogether) {
+TEST(GroupRunsCancel, EveryProcessEndsTheCancelledRunTogether) {
     TempDir dir;
     const std::string input = dir.write("sim.txt", simulated_file(40, 150, 3));
     const std::string output = dir.path("out.tre");

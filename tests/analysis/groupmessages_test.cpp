@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(MpiPair, CodesOfTheTableAndTheirInverse) {
+TEST(GroupMessages, CodesOfTheTableAndTheirInverse) {
     struct Case {
         int x, y, code;
     };
@@ -39,7 +39,7 @@ TEST(MpiPair, CodesOfTheTableAndTheirInverse) {
     }
 }
 
-TEST(MpiPairDeathTest, CodeBeyondTheIntRangeIsRefused) {
+TEST(GroupMessagesDeathTest, CodeBeyondTheIntRangeIsRefused) {
     EXPECT_EXIT(member_message::pair(member_message::kMaxTaxa, 1), testing::ExitedWithCode(3),
                 "Assertion failed");
 }

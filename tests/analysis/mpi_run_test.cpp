@@ -687,7 +687,7 @@ std::vector<long long> bytes_of(const std::vector<LogLine>& calls, const std::st
 
 }  // namespace
 
-TEST(MpiCallLog, EveryProcessLogsItsCallsAndAnOlderLogIsKept) {
+TEST(MpiRunCallLog, EveryProcessLogsItsCallsAndAnOlderLogIsKept) {
     TempDir dir;
     // A group too small to share its epochs: process 0 trains it alone, as
     // the group would, and tells the other its split.
@@ -726,7 +726,7 @@ TEST(MpiCallLog, EveryProcessLogsItsCallsAndAnOlderLogIsKept) {
     }
 }
 
-TEST(MpiCallLog, SharedEpochsExchangeMembersAndNeuronPartsOncePerEpoch) {
+TEST(MpiRunCallLog, SharedEpochsExchangeMembersAndNeuronPartsOncePerEpoch) {
     TempDir dir;
     // Large enough to share: 128 equal taxa of 2048 positions. Without
     // conscience every epoch sends all inputs to one neuron, so all eight
@@ -764,7 +764,7 @@ TEST(MpiCallLog, SharedEpochsExchangeMembersAndNeuronPartsOncePerEpoch) {
 // not make: it grows in a file that it makes afresh, and takes the first
 // free one of its names at the end. Each case prepares the folder from the
 // shell of process 0, just before it becomes the program (`$$` is its pid).
-TEST(MpiCallLog, NeverFollowsALinkNorReplacesAFileItDidNotMake) {
+TEST(MpiRunCallLog, NeverFollowsALinkNorReplacesAFileItDidNotMake) {
     // An entry of the folder before the run: a symbolic link to `link_to`,
     // else a folder when `folder`, else a file holding `text`.
     struct Entry {
@@ -879,7 +879,7 @@ TEST(MpiCallLog, NeverFollowsALinkNorReplacesAFileItDidNotMake) {
 // written only once both wait) after its logs have begun: each keeps its
 // own whole logs, under names of their own, and neither warns. The runs'
 // group sizes tell their logs apart.
-TEST(MpiCallLog, TwoRunsInOneFolderKeepEachTheirOwnLogs) {
+TEST(MpiRunCallLog, TwoRunsInOneFolderKeepEachTheirOwnLogs) {
     constexpr int kBoundMsecs = 300000;
     TempDir dir;
     const std::string folder = dir.path("shared");
@@ -958,7 +958,7 @@ TEST(MpiCallLog, TwoRunsInOneFolderKeepEachTheirOwnLogs) {
 // request with EINVAL, as strace makes it here) still replaces nothing: the
 // log takes its name through a hard link, which never replaces; where links
 // are refused too, the log is not written, and each process says so.
-TEST(MpiCallLog, WithoutARenameThatReplacesNothingALinkNamesTheLog) {
+TEST(MpiRunCallLog, WithoutARenameThatReplacesNothingALinkNamesTheLog) {
     struct Case {
         std::string injected;
         bool written;
@@ -1000,7 +1000,7 @@ TEST(MpiCallLog, WithoutARenameThatReplacesNothingALinkNamesTheLog) {
     }
 }
 
-TEST(MpiCallLog, UnwritableLogIsAWarningAndBatchRunsWriteNone) {
+TEST(MpiRunCallLog, UnwritableLogIsAWarningAndBatchRunsWriteNone) {
     const std::string input_text = "3 3 a ACG bb ACG c ACG";
     // Every name that the log of process 0 may take is taken: that log
     // cannot be written, which is a warning; the run still counts, no

@@ -8,7 +8,7 @@
 
 #include "analysis/charstring.h"
 
-TEST(Newick, NamesWithNewickCharactersAreQuoted) {
+TEST(NewickLabel, NamesWithNewickCharactersAreQuoted) {
     struct Case {
         const char* name;
         const char* label;
@@ -24,7 +24,7 @@ TEST(Newick, NamesWithNewickCharactersAreQuoted) {
 
 // Every Unicode white space beyond ASCII, in UTF-8, quotes the name; letters
 // beyond ASCII that are no space, and a byte of a space alone, do not.
-TEST(Newick, NamesWithUnicodeWhiteSpaceAreQuoted) {
+TEST(NewickLabel, NamesWithUnicodeWhiteSpaceAreQuoted) {
     const char* spaces[] = {"\u0085", "\u00a0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003",
                             "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200a",
                             "\u2028", "\u2029", "\u202f", "\u205f", "\u3000"};

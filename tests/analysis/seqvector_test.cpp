@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(Base, LettersAreCornersOfTheUnitCube) {
+TEST(SeqVectorBase, LettersAreCornersOfTheUnitCube) {
     struct Case {
         char letter;
         double x, y, z;
@@ -21,7 +21,7 @@ TEST(Base, LettersAreCornersOfTheUnitCube) {
     EXPECT_EQ(fresh.x + fresh.y + fresh.z, 0.0);
 }
 
-TEST(Base, OnlyUpperCaseACGTAreNucleotides) {
+TEST(SeqVectorBase, OnlyUpperCaseACGTAreNucleotides) {
     for (int c = 0; c < 256; ++c) {
         const bool expected = c == 'A' || c == 'C' || c == 'G' || c == 'T';
         EXPECT_EQ(Base::is_nucleotide(static_cast<char>(c)), expected) << c;

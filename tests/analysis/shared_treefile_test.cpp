@@ -471,7 +471,7 @@ TEST(SharedTreeFile, ProgressReaderThatGoesAwayLosesTheLinesNotTheTree) {
 
 // A run under an address space limit that cannot hold its input: one line,
 // exit code 1, the tree file as it was.
-TEST(RefusedResources, RunThatCannotHoldItsInputSaysSo) {
+TEST(SharedTreeFileRefusal, RunThatCannotHoldItsInputSaysSo) {
     if (built_with_sanitizer()) GTEST_SKIP() << kNoAddressSpaceLimitWithSanitizers;
     constexpr int kTaxa = 100;
     constexpr int kLength = 500000;
@@ -500,7 +500,7 @@ TEST(RefusedResources, RunThatCannotHoldItsInputSaysSo) {
 
 // A run whose worker threads the system refuses goes on with the threads it
 // has and gives the line, and the progress, of a run that has them all.
-TEST(RefusedResources, RefusedThreadsStillGiveTheBatchLine) {
+TEST(SharedTreeFileRefusal, RefusedThreadsStillGiveTheBatchLine) {
     if (std::thread::hardware_concurrency() < 2) {
         GTEST_SKIP() << "one core: a run asks for no thread of its own";
     }

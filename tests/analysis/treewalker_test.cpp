@@ -1,6 +1,7 @@
 // The walk of a run's tree: its lines, the front end's calls and the
 // Newick text come in recursion order whichever schedule trains the steps,
-// and the call limit stops the walk at the same call in both.
+// the call limit stops the walk at the same call in both, and the most taxa
+// a walk within a limit can split.
 
 #include "analysis/treewalker.h"
 
@@ -337,4 +338,15 @@ TEST(TreeWalker, BothSchedulesOfARunShowTheSameLinesAndStopAtTheLimit) {
         EXPECT_EQ(progress_lines(limited_lines), 12) << with_front_end;
         EXPECT_TRUE(is_step_line(limited_lines.back())) << with_front_end;
     }
+}
+
+// The most taxa a walk within a limit can split: a walk of n taxa enters
+// at least 2 * ceil(n / 2) - 1 steps.
+TEST(TreeWalker, MostTaxaWithinTheCallLimit) {
+    struct Case {
+        int limit;
+        long long most;
+    };
+    const Case cases[] = {{0, 2}, {1, 2}, {2, 4}, {3, 4}, {4, 6}, {100000, 100002}};
+    for (const Case& c : cases) EXPECT_EQ(TreeWalker::most_taxa(c.limit), c.most) << c.limit;
 }

@@ -48,7 +48,7 @@ std::vector<Drawn> OfKind(const std::vector<Drawn>& drawn, Drawn::Kind kind) {
     return out;
 }
 
-class ChartTest : public testing::Test {
+class ConvergenceChartTest : public testing::Test {
 protected:
     void SetUp() override {
         layout = new FrontEndLayout;
@@ -62,7 +62,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ChartTest, DrawsAxesCaptionZeroAndEverySlot) {
+TEST_F(ConvergenceChartTest, DrawsAxesCaptionZeroAndEverySlot) {
     chart->AddValue(25);
     chart->AddValue(40);
     const std::vector<Drawn> drawn = guitest::PaintFeedback(chart);
@@ -94,7 +94,7 @@ TEST_F(ChartTest, DrawsAxesCaptionZeroAndEverySlot) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(ChartTest, ValuesOutsideTheStripAreClipped) {
+TEST_F(ConvergenceChartTest, ValuesOutsideTheStripAreClipped) {
     // Slots 0 to 3; the strip shows values from -112 to 262.
     const int values[] = {262, 263, -112, -113};
     for (int v : values) chart->AddValue(v);
@@ -108,7 +108,7 @@ TEST_F(ChartTest, ValuesOutsideTheStripAreClipped) {
 // An RMS error is drawn at 100 times its value, truncated; one past the
 // strip at the strip's edge, where it is seen; one that is not a number not
 // at all. Every conversion is defined, whatever the error.
-TEST_F(ChartTest, RmsErrorsPastTheStripAreDrawnAtItsEdgeAndNaNNotAtAll) {
+TEST_F(ConvergenceChartTest, RmsErrorsPastTheStripAreDrawnAtItsEdgeAndNaNNotAtAll) {
     const double infinity = std::numeric_limits<double>::infinity();
     const struct {
         double error;
@@ -142,7 +142,7 @@ TEST_F(ChartTest, RmsErrorsPastTheStripAreDrawnAtItsEdgeAndNaNNotAtAll) {
     ExpectAt(points[last], Drawn::point, OnChart(-400.0 + last + 1, 0));
 }
 
-TEST_F(ChartTest, PictureIsWhiteAxesAndLightBluePointsOnBlack) {
+TEST_F(ConvergenceChartTest, PictureIsWhiteAxesAndLightBluePointsOnBlack) {
     for (int i = 0; i < 600; ++i) chart->AddValue(25 + (i * 7) % 90);
     const glowtest::Pixels picture = guitest::PaintPixels(chart);
     EXPECT_TRUE(glowtest::SavePicture("gui_convergence_chart", picture));
@@ -167,7 +167,7 @@ TEST_F(ChartTest, PictureIsWhiteAxesAndLightBluePointsOnBlack) {
     EXPECT_EQ(picture.At(static_cast<int>(point.x), static_cast<int>(point.y))[0], 204);
 }
 
-TEST_F(ChartTest, MousePressesInTheChartChangeNothing) {
+TEST_F(ConvergenceChartTest, MousePressesInTheChartChangeNothing) {
     chart->AddValue(30);
     const glowtest::Pixels before = guitest::PaintPixels(chart);
     glow::GlowTransformData* treeView = layout->tree->manipulator->GetTransformData();

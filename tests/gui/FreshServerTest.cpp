@@ -60,7 +60,7 @@ int GreyPixelsOnScreen(const std::string& screenFile) {
 // server's reset and the program's own connection are most likely to
 // meet. The test looks at the server's screen file, not through a
 // connection of its own, until the window shows.
-TEST(FreshXvfbServer, ShowsTheWindowEveryTime) {
+TEST(FreshServer, ShowsTheWindowEveryTime) {
     TempDir dir;
     constexpr int kStarts = 20;
     const int processor = sched_getcpu();

@@ -215,7 +215,7 @@ TEST_F(MenuTest, DestroyedMenuLeavesWindowsAndParents) {
 
 // Real menu use: freeglut opens the menu on the press of the button it is
 // attached to and picks the entry under the pointer on the next click.
-class RealMenuTest : public MenuTest {
+class MenuRealUseTest : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
@@ -263,7 +263,7 @@ protected:
     std::string xid_;
 };
 
-TEST_F(RealMenuTest, InUseThenNotInUseThenTheSelection) {
+TEST_F(MenuRealUseTest, InUseThenNotInUseThenTheSelection) {
     GlowMenu menu;
     menu.AddEntry("one", 1);
     menu.AddEntry("two", 2);
@@ -282,7 +282,7 @@ TEST_F(RealMenuTest, InUseThenNotInUseThenTheSelection) {
     EXPECT_EQ(Entries("w.selection"), (std::vector<std::string>{"w.selection 3"}));
 }
 
-TEST_F(RealMenuTest, MenusAttachOnlyWhileTheMaskAsksForThem) {
+TEST_F(MenuRealUseTest, MenusAttachOnlyWhileTheMaskAsksForThem) {
     GlowMenu menu;
     menu.AddEntry("only", 1);
     window_->SetEventMask(GlowEventMask::mouseEvents);
@@ -306,7 +306,7 @@ TEST_F(RealMenuTest, MenusAttachOnlyWhileTheMaskAsksForThem) {
     Pick(50, 50, 0);
 }
 
-TEST_F(RealMenuTest, DestroyedMenuIsNoLongerAttached) {
+TEST_F(MenuRealUseTest, DestroyedMenuIsNoLongerAttached) {
     auto* menu = new GlowMenu;
     menu->AddEntry("gone", 1);
     window_->SetButtonMenu(GLUT_RIGHT_BUTTON, menu);
@@ -316,7 +316,7 @@ TEST_F(RealMenuTest, DestroyedMenuIsNoLongerAttached) {
 
 // freeglut ends the process on menu changes while a menu is open; timers
 // and idle work still run then.
-TEST_F(RealMenuTest, ChangesWhileAMenuIsOpenWaitUntilItCloses) {
+TEST_F(MenuRealUseTest, ChangesWhileAMenuIsOpenWaitUntilItCloses) {
     GlowMenu menu;
     menu.SetDeliveryMode(GlowMenu::windowMessages);
     menu.AddEntry("one", 1);
@@ -361,7 +361,7 @@ TEST_F(RealMenuTest, ChangesWhileAMenuIsOpenWaitUntilItCloses) {
     delete made;
 }
 
-TEST_F(RealMenuTest, WindowDestroyedWhileItsMenuIsOpen) {
+TEST_F(MenuRealUseTest, WindowDestroyedWhileItsMenuIsOpen) {
     GlowMenu menu;
     menu.AddEntry("one", 1);
     window_->SetButtonMenu(GLUT_RIGHT_BUTTON, &menu);

@@ -382,7 +382,7 @@ TEST(Matrix4fTest, NearlySingularIsStillInverted) {
     ExpectNear(m * inv, Matrix4f(), 1e-3f);
 }
 
-TEST(TextFormTest, Output) {
+TEST(VectorAlgebraTextFormTest, Output) {
     std::ostringstream q, m;
     q << Quaternionf();
     EXPECT_EQ(q.str(), "[ 1 0 0 0 ]");
@@ -392,7 +392,7 @@ TEST(TextFormTest, Output) {
     EXPECT_EQ(m.str(), "[ 1 0 0 1 0 1 0 2 0 0 1 3.5 0 0 0 1 ]");
 }
 
-TEST(TextFormTest, RoundTrip) {
+TEST(VectorAlgebraTextFormTest, RoundTrip) {
     Matrix4f m = FromRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, -16.5f});
     std::stringstream s;
     s << m << " " << Quaternionf(0.5f, -1, 2, 3);
@@ -411,7 +411,7 @@ TEST(TextFormTest, RoundTrip) {
     EXPECT_EQ(rest, "rest");
 }
 
-TEST(TextFormTest, InputNotStartingWithBracket) {
+TEST(VectorAlgebraTextFormTest, InputNotStartingWithBracket) {
     const Matrix4f before = FromRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
     Matrix4f m = before;
     std::istringstream sm("x  y z");
@@ -436,7 +436,7 @@ TEST(TextFormTest, InputNotStartingWithBracket) {
     EXPECT_EQ(rest, "y");  // only the letter is gone
 }
 
-TEST(TextFormTest, FailedReadKeepsTheOldValue) {
+TEST(VectorAlgebraTextFormTest, FailedReadKeepsTheOldValue) {
     Matrix4f m;
     std::istringstream sm("[ 1 2 oops ]");
     sm >> m;
@@ -456,7 +456,7 @@ TEST(TextFormTest, FailedReadKeepsTheOldValue) {
 
 // An index out of range is the caller's fault: the check ends the process
 // in every build, rather than reading or writing beside the values.
-TEST(IndexCheckDeathTest, IndicesOutOfRangeEndTheProgram) {
+TEST(VectorAlgebraDeathTest, IndicesOutOfRangeEndTheProgram) {
     struct Case {
         const char* what;
         std::function<void()> call;

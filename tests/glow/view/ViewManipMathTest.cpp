@@ -207,7 +207,7 @@ TEST(ViewManipMathTest, ScaleFactor) {
     EXPECT_FLOAT_EQ(Glow_ViewManipMath::ScaleFactor(-1.0f, 1.0f, 0.5f), 2.0f);
 }
 
-class SpinHistoryTest : public testing::Test {
+class ViewManipSpinHistoryTest : public testing::Test {
 protected:
     int now = 1000;
     Glow_ViewManipSpinHistory history{100, [this] { return now; }};
@@ -227,7 +227,7 @@ protected:
     }
 };
 
-TEST_F(SpinHistoryTest, FlickSpinsAtTheAverageStep) {
+TEST_F(ViewManipSpinHistoryTest, FlickSpinsAtTheAverageStep) {
     Move(-0.5f, 0.02f, 30, 10);
     const Vector3f current = history.Entries().back().point;
     // Entries of the last 100 ms (plus the one just at the edge) remain.
@@ -250,7 +250,7 @@ TEST_F(SpinHistoryTest, FlickSpinsAtTheAverageStep) {
     EXPECT_GT(axis.Y(), 0.9f);  // moving right turns about +y
 }
 
-TEST_F(SpinHistoryTest, RestLongerThanTheWindowGivesNoSpin) {
+TEST_F(ViewManipSpinHistoryTest, RestLongerThanTheWindowGivesNoSpin) {
     Move(-0.5f, 0.02f, 20, 10);
     const Vector3f p = Glow_ViewManipMath::BallPoint(0.2f, 0.1f);
     Rest(p, 150, 10);
@@ -260,7 +260,7 @@ TEST_F(SpinHistoryTest, RestLongerThanTheWindowGivesNoSpin) {
     EXPECT_TRUE(history.Empty());
 }
 
-TEST_F(SpinHistoryTest, RestThenASmallMoveAtTheReleaseGivesNoSpin) {
+TEST_F(ViewManipSpinHistoryTest, RestThenASmallMoveAtTheReleaseGivesNoSpin) {
     Move(-0.5f, 0.02f, 20, 10);
     const Vector3f p = Glow_ViewManipMath::BallPoint(0.2f, 0.1f);
     Rest(p, 150, 10);
@@ -269,13 +269,13 @@ TEST_F(SpinHistoryTest, RestThenASmallMoveAtTheReleaseGivesNoSpin) {
     EXPECT_EQ(spin, Quaternionf());
 }
 
-TEST_F(SpinHistoryTest, ZeroRateGivesNoSpin) {
+TEST_F(ViewManipSpinHistoryTest, ZeroRateGivesNoSpin) {
     Move(-0.5f, 0.02f, 20, 10);
     Quaternionf spin;
     EXPECT_FALSE(history.TakeSpin(Glow_ViewManipMath::BallPoint(0.0f, 0.1f), 0.0f, spin));
 }
 
-TEST_F(SpinHistoryTest, ShortRestStillSpins) {
+TEST_F(ViewManipSpinHistoryTest, ShortRestStillSpins) {
     Move(-0.5f, 0.02f, 20, 10);
     const Vector3f p = Glow_ViewManipMath::BallPoint(0.0f, 0.1f);
     Rest(p, 50, 10);
@@ -283,7 +283,7 @@ TEST_F(SpinHistoryTest, ShortRestStillSpins) {
     EXPECT_TRUE(history.TakeSpin(p, kRate, spin));
 }
 
-TEST_F(SpinHistoryTest, ReleaseLongAfterTheLastPaintUsesTheLastPoints) {
+TEST_F(ViewManipSpinHistoryTest, ReleaseLongAfterTheLastPaintUsesTheLastPoints) {
     // Only three entries are left however old they are, and the release keeps two of them.
     Move(-0.5f, 0.1f, 5, 10);
     now += 5000;
@@ -294,7 +294,7 @@ TEST_F(SpinHistoryTest, ReleaseLongAfterTheLastPaintUsesTheLastPoints) {
     EXPECT_TRUE(history.TakeSpin(Glow_ViewManipMath::BallPoint(0.1f, 0.1f), kRate, spin));
 }
 
-TEST_F(SpinHistoryTest, OneEntryTurnsTowardsTheCurrentPoint) {
+TEST_F(ViewManipSpinHistoryTest, OneEntryTurnsTowardsTheCurrentPoint) {
     const Vector3f p0 = Glow_ViewManipMath::BallPoint(0, 0);
     const Vector3f current = Glow_ViewManipMath::BallPoint(0.6f, 0);
     history.Record(p0);
@@ -303,13 +303,13 @@ TEST_F(SpinHistoryTest, OneEntryTurnsTowardsTheCurrentPoint) {
     ExpectNear(spin.Rotate(p0), current, 1e-6f);
 }
 
-TEST_F(SpinHistoryTest, EmptyHistoryGivesNoSpin) {
+TEST_F(ViewManipSpinHistoryTest, EmptyHistoryGivesNoSpin) {
     Quaternionf spin;
     EXPECT_FALSE(history.TakeSpin(Vector3f(0, 0, 1), kRate, spin));
     EXPECT_EQ(spin, Quaternionf());
 }
 
-TEST_F(SpinHistoryTest, RecordKeepsTheWindowAndAtLeastThree) {
+TEST_F(ViewManipSpinHistoryTest, RecordKeepsTheWindowAndAtLeastThree) {
     Move(-0.5f, 0.01f, 50, 10);
     // The oldest entry kept is the first one not older than now - window at the last record.
     const int last = history.Entries().back().time;

@@ -373,7 +373,7 @@ TEST_F(QuickPaletteTest, PaletteWindowTakesThePanelsSize) {
 
 // The settings column of the program's main window, built as the front end
 // builds it, in a window of the front end's size.
-class SettingsColumnTest : public ::testing::Test {
+class QuickPaletteSettingsColumnTest : public ::testing::Test {
 protected:
     void SetUp() override {
         glowtest::InitGlut();
@@ -431,7 +431,7 @@ protected:
     std::vector<glow::GlowRadioButtonWidget*> metrics;
 };
 
-TEST_F(SettingsColumnTest, RowsStackFromTheTopDown) {
+TEST_F(QuickPaletteSettingsColumnTest, RowsStackFromTheTopDown) {
     ASSERT_EQ(rows.size(), 19u);
     int y = 10;
     int widest = 0;
@@ -472,7 +472,7 @@ TEST_F(SettingsColumnTest, RowsStackFromTheTopDown) {
     EXPECT_EQ(group->GetCurrentButton(), metrics[0]);
 }
 
-TEST_F(SettingsColumnTest, FieldsHaveNoLabelOfTheirOwn) {
+TEST_F(QuickPaletteSettingsColumnTest, FieldsHaveNoLabelOfTheirOwn) {
     // The field's label is empty: it exists as the labelled field's part,
     // takes no room and draws nothing.
     for (size_t i : {1u, 4u, 6u, 8u, 10u, 14u}) {
@@ -486,7 +486,7 @@ TEST_F(SettingsColumnTest, FieldsHaveNoLabelOfTheirOwn) {
     EXPECT_STREQ(conscience->GetText(), "0.001");
 }
 
-TEST_F(SettingsColumnTest, WindowLayoutAndFocus) {
+TEST_F(QuickPaletteSettingsColumnTest, WindowLayoutAndFocus) {
     ASSERT_TRUE(glowtest::WaitUntilMapped(palette));
     EXPECT_EQ(palette->Width(), 200);
     EXPECT_EQ(palette->Height(), 600);
@@ -523,7 +523,7 @@ TEST_F(SettingsColumnTest, WindowLayoutAndFocus) {
 namespace {
 
 // The same column with real X input: GLUT itself sees the clicks and keys.
-TEST_F(SettingsColumnTest, RealClicksAndKeysReachTheFields) {
+TEST_F(QuickPaletteSettingsColumnTest, RealClicksAndKeysReachTheFields) {
     ASSERT_TRUE(glowtest::WaitUntilMapped(palette));
     const std::string xid = std::to_string(glowtest::XWindowOf(palette));
     const int x = conscience->PositionX() + 90;  // right of "0.001"

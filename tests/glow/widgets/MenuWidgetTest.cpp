@@ -487,7 +487,7 @@ TEST_F(MenuWidgetTest, PopupFaceDrawsLabelAndArrowInEachState) {
     MenuStatus(face, false);
 }
 
-class MenuMouseButtonTest : public MenuWidgetTest {
+class MenuWidgetMouseButtonTest : public MenuWidgetTest {
 protected:
     // Presses X button xButton over the face and waits for its menu; then
     // closes the menu with a press beside it, choosing nothing.
@@ -508,7 +508,7 @@ protected:
 
 // Every mouse button opens the menu of a menu button and of a pop-up menu
 // (X buttons 1 to 3 are GLUT's left, middle and right).
-TEST_F(MenuMouseButtonTest, EveryButtonOpensTheMenuAndTheFaceIsDownMeanwhile) {
+TEST_F(MenuWidgetMouseButtonTest, EveryButtonOpensTheMenuAndTheFaceIsDownMeanwhile) {
     nextModifiers = -1;
     auto* clientMenu = new GlowMenu;
     clientMenu->AddEntry("Open", 1);
@@ -541,7 +541,7 @@ TEST_F(MenuMouseButtonTest, EveryButtonOpensTheMenuAndTheFaceIsDownMeanwhile) {
 // window's bottom right corner and its menu opens from there outwards, so
 // that no part of the widget window is uncovered, and repainted, when the
 // menu goes.
-TEST_F(MenuMouseButtonTest, LabelLightsUpWhileTheMenuIsShown) {
+TEST_F(MenuWidgetMouseButtonTest, LabelLightsUpWhileTheMenuIsShown) {
     nextModifiers = -1;
     glow::GlowLabeledPopupMenuParams p;
     p.items = "Red\tGreen";
