@@ -86,11 +86,8 @@ GlowWindow* Glow::ModalOwner_(const GlowWindow* window) {
     // The windows of the stack are dialogs themselves: the first top-level
     // window that is none of them is the application's own.
     for (const auto& entry : Windows()) {
-        GlowSubwindow* w = entry.second;
-        if (w->IsTopLevel() && w != window && !IsOnModalStack_(w)) {
-            // Every registered top-level window is a GlowWindow.
-            return static_cast<GlowWindow*>(w);
-        }
+        GlowWindow* w = dynamic_cast<GlowWindow*>(entry.second);
+        if (w != nullptr && w->IsTopLevel() && w != window && !IsOnModalStack_(w)) return w;
     }
     return nullptr;
 }
