@@ -250,10 +250,7 @@ const char* GUI::CurrentModelName() const {
 }
 
 glow::GlowRadioButtonWidget* GUI::ModelButton(DistanceModel model) const {
-    for (int i = 0; i < kDistanceModelCount; ++i) {
-        if (kDistanceModels[i].model == model) return modelButtons_[i];
-    }
-    return nullptr;
+    return modelButtons_[distance_model_numbered(model) - kDistanceModels];
 }
 
 void GUI::RunAnalysis() {

@@ -24,12 +24,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-int Width(const std::string& line, GlowFont font) {
-    int width = 0;
-    for (char c : line) width += font.CharWidth(c);
-    return width;
-}
-
 // Appends the pieces of one line, each at most maxWidth wide.
 void BreakLine(const std::string& line, GlowFont font, int maxWidth,
                std::vector<std::string>* pieces) {
@@ -48,7 +42,7 @@ void BreakLine(const std::string& line, GlowFont font, int maxWidth,
             }
             pieces->push_back(piece);
             piece = rest;
-            width = Width(piece, font);
+            width = font.StringWidth(piece.c_str());
         }
         piece += c;
         width += w;
@@ -68,8 +62,8 @@ std::string Glow_FitText(const std::string& text, GlowFont font, int maxWidth, i
     if (static_cast<int>(lines.size()) > maxLines) {
         lines.resize(static_cast<std::size_t>(maxLines));
         std::string& last = lines.back();
-        const int room = maxWidth - Width(kEllipsis, font);
-        while (!last.empty() && Width(last, font) > room) last.pop_back();
+        const int room = maxWidth - font.StringWidth(kEllipsis);
+        while (!last.empty() && font.StringWidth(last.c_str()) > room) last.pop_back();
         last += kEllipsis;
     }
     std::string fitted;
