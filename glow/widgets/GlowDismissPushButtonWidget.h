@@ -6,7 +6,8 @@
 namespace glow {
 
 // A push button that, after its hit, closes a component (at the end of the
-// event).
+// event). It reads its target after sending, so a receiver may close the
+// button (Close) but not delete it.
 class GlowDismissPushButtonWidget : public GlowPushButtonWidget {
 public:
     GlowDismissPushButtonWidget(GlowWidget* parentWidget, const GlowPushButtonParams& params,

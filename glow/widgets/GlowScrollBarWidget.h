@@ -59,7 +59,8 @@ protected:
 // list view chooses its first visible line: arrows step by arrowStep, the
 // trough beside the thumb by a page, and the thumb can be dragged. A held
 // arrow or page area repeats its step. The bar runs along its longer side;
-// a square bar runs from left to right.
+// a square bar runs from left to right. It repaints after sending, so a
+// receiver may close it (Close) but not delete it.
 class GlowScrollBarWidget : public GlowWidget {
 public:
     enum {

@@ -66,7 +66,8 @@ protected:
 // Sets a value between a minimum and a maximum by dragging a thumb along a
 // trough; the mapping is linear or geometric, optional ticks spread evenly
 // along the trough. The slider runs along its longer side; a square one
-// runs from left to right and has no travel.
+// runs from left to right and has no travel. It repaints after sending, so
+// a receiver may close it (Close) but not delete it.
 class GlowSliderWidget : public GlowWidget {
 public:
     GlowSliderWidget();
