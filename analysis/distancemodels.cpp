@@ -227,13 +227,6 @@ const char* distance_model_name(DistanceModel model) {
     return record != nullptr ? record->name : "?";
 }
 
-bool identify_distance_model(DistanceFunction function, DistanceModel* model) {
-    const DistanceModelRecord* record = distance_model_of(function);
-    if (record == nullptr) return false;
-    *model = record->model;
-    return true;
-}
-
 BaseFrequencies count_base_frequencies(SeqVector* const* taxa, int count) {
     long long a = 0;
     long long c = 0;

@@ -115,8 +115,26 @@ using SumsFormula = double (*)(double first, double second, int length,
 // (the settings agreement): fixed, whatever order the models are listed in.
 enum class DistanceModel { euclidian = 0, jc = 1, k2p = 2, f81 = 3, f84 = 4 };
 
-// One distance model: everything the program needs of it. Adding a model
-// takes a record in kDistanceModels and its formulas, and nothing else.
+// One distance model, as the command line, the window's radio group, the
+// settings agreement and the fast epochs find it. Adding a model takes:
+// - its function over the positions and the formula of its sums (above),
+//   a number of its own in DistanceModel, its record in kDistanceModels and
+//   one more in kDistanceModelCount;
+// - where its sums are none of the TermSets': a TermSet of its own, ending
+//   in the squared distances (the RMS error reads the last table), its
+//   count of tables in tables_of and its terms in build_rows, which is
+//   written twice: portable (epochkernels.cpp) and AVX2
+//   (epochkernelsavx2.cpp, whose form the AVX-512 kernels take as theirs);
+// - where that set has more than three tables, besides: a form of
+//   sum_blocks for them in each of the three (epochkernels.cpp,
+//   epochkernelsavx2.cpp, epochkernelsavx512.cpp) and in sum_tables;
+//   FastEpochCompute::model_values, which takes a second sum only from a
+//   set of three tables, as only the substitution models have a second
+//   table before the squared distances; and SumsFormula, of two sums.
+// The tests over every model take them from kDistanceModels; the documents'
+// lists of the models, the tables of known values keyed by a model's name,
+// the window's layout test and the reference test's transcription in Python
+// fail until they have it.
 struct DistanceModelRecord {
     // The name of the command line and the messages.
     const char* name;
@@ -144,9 +162,6 @@ const DistanceModelRecord* distance_model_numbered(DistanceModel model);
 
 // Looks a model's function up by its name; null for any other name.
 DistanceFunction find_distance_model(const CharString& name);
-
-// Which of the models `function` is; false for any other function.
-bool identify_distance_model(DistanceFunction function, DistanceModel* model);
 
 // The name the command line and the window use for `model`.
 const char* distance_model_name(DistanceModel model);

@@ -79,6 +79,9 @@ function(tavrel_add_test target)
     foreach(entry IN LISTS env)
       list(APPEND props ENVIRONMENT "${entry}")
     endforeach()
-    gtest_discover_tests(${target} PROPERTIES ${props} DISCOVERY_TIMEOUT 300)
+    # Value-parameterised cases are named by their own generators (a
+    # distance model by its name); without NO_PRETTY_VALUES, CMake would
+    # keep GoogleTest's "# GetParam() = ..." note in such a test's name.
+    gtest_discover_tests(${target} PROPERTIES ${props} DISCOVERY_TIMEOUT 300 NO_PRETTY_VALUES)
   endif()
 endfunction()

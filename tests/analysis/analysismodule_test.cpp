@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "analysis/analysisfrontend.h"
+#include "analysis/distancemodels.h"
 #include "testsupport.h"
 #include "threadgroup.h"
 
@@ -213,17 +214,18 @@ TEST(AnalysisModuleRun, EverySimulatedTaxonAppearsOnce) {
 
 TEST(AnalysisModuleRun, SameInputSameLineAndASecondRunInTheSameProcessToo) {
     const std::string file = simulated_file(25, 80, 3);
-    for (const char* model : {"Euclidian", "JC", "F81", "F84", "K2P"}) {
+    for (const DistanceModelRecord& model : kDistanceModels) {
+        SCOPED_TRACE(model.name);
         AnalysisModule module;
-        ASSERT_TRUE(module.set_distance_metric(model));
+        ASSERT_TRUE(module.set_distance_metric(model.name));
         const RunOutcome first = run_on(module, file);
         const RunOutcome second = run_on(module, file);
-        const RunOutcome fresh = run_on(file + " ");
-        ASSERT_TRUE(first.status.ok()) << model;
-        EXPECT_EQ(first.tree_file, second.tree_file) << model;
-        EXPECT_EQ(first.console, second.console) << model;
-        if (std::string(model) == "Euclidian") {
-            EXPECT_EQ(first.tree_file, fresh.tree_file);
+        ASSERT_TRUE(first.status.ok());
+        EXPECT_EQ(first.tree_file, second.tree_file);
+        EXPECT_EQ(first.console, second.console);
+        // A fresh module runs the default model.
+        if (model.function == AnalysisModule().distance_metric) {
+            EXPECT_EQ(first.tree_file, run_on(file + " ").tree_file);
         }
     }
 }

@@ -14,6 +14,7 @@
 #include "analysis/analysismodule.h"
 #include "analysis/epochkernels.h"
 #include "analysis/straightforwardepochcompute.h"
+#include "everymodel.h"
 #include "testsupport.h"
 
 namespace {
@@ -46,22 +47,31 @@ Lines run_lines(const std::string& input, const std::vector<std::string>& settin
     return {read_file(dir.path("out.tre")), console.str()};
 }
 
+class ArithmeticFormsPerModel : public testing::TestWithParam<DistanceModelRecord> {};
+
 }  // namespace
 
-TEST(ArithmeticForms, WholeRunsWriteTheStraightforwardLines) {
+INSTANTIATE_TEST_SUITE_P(EveryModel, ArithmeticFormsPerModel, every_distance_model(),
+                         distance_model_test_name);
+
+TEST_P(ArithmeticFormsPerModel, WholeRunsWriteTheStraightforwardLines) {
     TempDir dir;
     const std::string sample = std::string(TAVREL_SOURCE_DIR) + "/data/sample.txt";
     const std::string simulated = dir.write("sim.txt", simulated_file(60, 300, 4));
     // Equal taxa: every attempt fails and the farthest pair splits them.
     const std::string equal = dir.write("equal.txt", "5 4 a ACGT b ACGT c ACGT d ACGT e ACGT");
+    const std::string model = GetParam().name;
+    // The rates, the threshold and the epochs: the defaults, larger ones,
+    // and no conscience (the attempts fail and the farthest pair splits).
     const std::vector<std::vector<std::string>> settings = {
-        {"Euclidian", "0.001", "0.04", "0.25", "100"}, {"JC", "0.001", "0.04", "0.25", "100"},
-        {"F81", "0.01", "0.1", "0.3", "40"},           {"F84", "0.001", "0.04", "0.25", "100"},
-        {"K2P", "0.05", "0.2", "0.4", "20"},           {"Euclidian", "0", "0.04", "0.25", "2"},
+        {model, "0.001", "0.04", "0.25", "100"},
+        {model, "0.01", "0.1", "0.3", "40"},
+        {model, "0.05", "0.2", "0.4", "20"},
+        {model, "0", "0.04", "0.25", "2"},
     };
     for (const std::string& input : {sample, simulated, equal}) {
         for (const auto& s : settings) {
-            SCOPED_TRACE(input + " " + s[0] + " c=" + s[1] + " epochs=" + s[4]);
+            SCOPED_TRACE(input + " c=" + s[1] + " epochs=" + s[4]);
             const Lines plain = run_lines(input, s, make_straightforward_epoch_compute, 1, nullptr);
             ASSERT_EQ(lines_of(plain.tree).size(), 1u);
             for (const EpochKernels* const* form = EpochKernels::available(); *form; ++form) {

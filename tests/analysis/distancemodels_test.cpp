@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "analysis/analysismodule.h"
+#include "everymodel.h"
 
 namespace {
 
@@ -37,6 +40,13 @@ protected:
     const ModelConstants equal{};
 };
 
+// What holds for every model.
+class DistanceModelsPerModel : public testing::TestWithParam<DistanceModelRecord> {
+protected:
+    const DistanceFunction model = GetParam().function;
+    const ModelConstants equal{};
+};
+
 }  // namespace
 
 TEST_F(DistanceModels, BaseDistanceIsZeroOrMinusRootTwo) {
@@ -59,12 +69,12 @@ TEST_F(DistanceModels, FreshNeuronValues) {
     EXPECT_DOUBLE_EQ(euclidian_distance(neuron.get(), x.get(), equal), -1.7320508075688772);
 }
 
-TEST_F(DistanceModels, EveryModelGivesZeroForATaxonAndItself) {
+INSTANTIATE_TEST_SUITE_P(EveryModel, DistanceModelsPerModel, every_distance_model(),
+                         distance_model_test_name);
+
+TEST_P(DistanceModelsPerModel, ZeroForATaxonAndItself) {
     auto x = taxon("ACGTTGCA");
-    for (DistanceFunction model :
-         {euclidian_distance, jc_distance, f81_distance, f84_distance, k2p_distance}) {
-        EXPECT_DOUBLE_EQ(model(x.get(), x.get(), equal), 0.0);
-    }
+    EXPECT_DOUBLE_EQ(model(x.get(), x.get(), equal), 0.0);
 }
 
 TEST_F(DistanceModels, TaxaDifferingEverywhere) {
@@ -107,7 +117,7 @@ TEST_F(DistanceModels, TransitionsCountOnlyWhereZStaysPut) {
     }
 }
 
-TEST_F(DistanceModels, ATaxonsLettersGiveTheSameValuesAsItsBases) {
+TEST_F(DistanceModels, ATaxonsLettersAreItsBases) {
     const auto letters = taxon("ACGTTGCAAG");
     const auto bases = bases_of("ACGTTGCAAG");
     EXPECT_EQ(letters->data, nullptr);
@@ -116,16 +126,17 @@ TEST_F(DistanceModels, ATaxonsLettersGiveTheSameValuesAsItsBases) {
         EXPECT_EQ(letters->base(i).y, bases->data[i].y) << i;
         EXPECT_EQ(letters->base(i).z, bases->data[i].z) << i;
     }
+}
+
+TEST_P(DistanceModelsPerModel, ATaxonsLettersGiveTheSameValuesAsItsBases) {
+    const auto letters = taxon("ACGTTGCAAG");
+    const auto bases = bases_of("ACGTTGCAAG");
     auto neuron = fresh_neuron(10);
     neuron->data[3].x = 0.125;
     neuron->data[7].z = -0.75;
     const auto other = taxon("TTGTAGCACG");
-    for (DistanceFunction model :
-         {euclidian_distance, jc_distance, f81_distance, f84_distance, k2p_distance}) {
-        EXPECT_EQ(model(neuron.get(), letters.get(), equal),
-                  model(neuron.get(), bases.get(), equal));
-        EXPECT_EQ(model(other.get(), letters.get(), equal), model(other.get(), bases.get(), equal));
-    }
+    EXPECT_EQ(model(neuron.get(), letters.get(), equal), model(neuron.get(), bases.get(), equal));
+    EXPECT_EQ(model(other.get(), letters.get(), equal), model(other.get(), bases.get(), equal));
 }
 
 TEST_F(DistanceModels, BaseFrequenciesAreCountedOverAllTaxa) {
@@ -177,26 +188,36 @@ TEST_F(DistanceModels, UndefinedFrequenciesFallBackToEqualOnes) {
     EXPECT_DOUBLE_EQ(f84, k2p_distance(a.get(), b.get(), k));
 }
 
-TEST_F(DistanceModels, LargerDifferencesGiveSmallerValues) {
+TEST_P(DistanceModelsPerModel, LargerDifferencesGiveSmallerValues) {
     auto ref = taxon("ACGTACGT");
     auto near = taxon("ACGTACGA");
     auto far = taxon("TGCATGCA");
-    for (DistanceFunction model :
-         {euclidian_distance, jc_distance, f81_distance, f84_distance, k2p_distance}) {
-        const double n = model(ref.get(), near.get(), equal);
-        const double f = model(ref.get(), far.get(), equal);
-        EXPECT_LT(n, 0.0);
-        EXPECT_LT(f, n);
-        EXPECT_TRUE(std::isfinite(f));
-    }
+    const double n = model(ref.get(), near.get(), equal);
+    const double f = model(ref.get(), far.get(), equal);
+    EXPECT_LT(n, 0.0);
+    EXPECT_LT(f, n);
+    EXPECT_TRUE(std::isfinite(f));
 }
 
+// The names as scripts give them, each model's; a model without its row
+// here fails.
 TEST_F(DistanceModels, NamesAreFoundExactly) {
-    EXPECT_EQ(find_distance_model("JC"), jc_distance);
-    EXPECT_EQ(find_distance_model("Euclidian"), euclidian_distance);
-    EXPECT_EQ(find_distance_model("F81"), f81_distance);
-    EXPECT_EQ(find_distance_model("F84"), f84_distance);
-    EXPECT_EQ(find_distance_model("K2P"), k2p_distance);
+    struct Case {
+        const char* name;
+        DistanceFunction function;
+    };
+    const Case cases[] = {{"JC", jc_distance},
+                          {"Euclidian", euclidian_distance},
+                          {"F81", f81_distance},
+                          {"F84", f84_distance},
+                          {"K2P", k2p_distance}};
+    for (const Case& c : cases) EXPECT_EQ(find_distance_model(c.name), c.function) << c.name;
+    for (const DistanceModelRecord& record : kDistanceModels) {
+        EXPECT_EQ(std::count_if(std::begin(cases), std::end(cases),
+                                [&](const Case& c) { return c.function == record.function; }),
+                  1)
+            << record.name << " has no row of its own";
+    }
     for (const char* wrong : {"jc", "Euclidean", "euclidian", "k2p", "", "JC "}) {
         EXPECT_EQ(find_distance_model(wrong), nullptr) << wrong;
     }

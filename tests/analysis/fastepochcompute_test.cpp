@@ -18,12 +18,9 @@
 #include "analysis/straightforwardepochcompute.h"
 #include "analysis/workerpool.h"
 #include "epochsupport.h"
+#include "everymodel.h"
 
 namespace {
-
-const DistanceFunction kModels[] = {euclidian_distance, jc_distance, f81_distance, f84_distance,
-                                    k2p_distance};
-const char* const kModelNames[] = {"Euclidian", "JC", "F81", "F84", "K2P"};
 
 // A neuron anywhere around the cube, as the Kohonen steps may take it.
 void randomise(SeqVector* neuron, int length, std::mt19937& random) {
@@ -113,9 +110,15 @@ EpochSetup setup_for(DistanceFunction model, const std::vector<SeqVector*>& taxa
     return setup;
 }
 
+class FastEpochComputePerModel : public testing::TestWithParam<DistanceModelRecord> {};
+
 }  // namespace
 
-TEST(FastEpochCompute, ModelValuesRmsErrorsAndKohonenStepsAreTheFormulasDoubles) {
+INSTANTIATE_TEST_SUITE_P(EveryModel, FastEpochComputePerModel, every_distance_model(),
+                         distance_model_test_name);
+
+TEST_P(FastEpochComputePerModel, ModelValuesRmsErrorsAndKohonenStepsAreTheFormulasDoubles) {
+    const DistanceModelRecord& model = GetParam();
     std::mt19937 random(7);
     WorkerPool pool(4);
     struct Shape {
@@ -133,43 +136,43 @@ TEST(FastEpochCompute, ModelValuesRmsErrorsAndKohonenStepsAreTheFormulasDoubles)
                             {40, 2003, true, 1},
                             {150, 700, true, 2}};
     for (const EpochKernels* const* form = EpochKernels::available(); *form; ++form) {
-        for (std::size_t m = 0; m < std::size(kModels); ++m) {
-            for (const Shape& shape : shapes) {
-                SCOPED_TRACE(std::string((*form)->name) + " " + kModelNames[m] + " " +
-                             std::to_string(shape.taxa) + " x " + std::to_string(shape.length));
-                AnalysisModule builder;
-                const std::vector<SeqVector*> taxa =
-                    random_taxa(builder, shape.taxa, shape.length, random, shape.min_letters);
-                const EpochSetup setup = setup_for(kModels[m], taxa, 0.04 + 0.3 * (m % 2), *form,
-                                                   shape.threads ? &pool : nullptr);
-                // Every input, and every other one as one process of two sees them.
-                std::vector<int> all;
-                std::vector<int> odd;
-                for (int i = 0; i < shape.taxa; ++i) {
-                    all.push_back(i);
-                    if (i % 2) odd.push_back(i);
+        for (std::size_t s = 0; s < std::size(shapes); ++s) {
+            const Shape& shape = shapes[s];
+            SCOPED_TRACE(std::string((*form)->name) + " " + std::to_string(shape.taxa) + " x " +
+                         std::to_string(shape.length));
+            AnalysisModule builder;
+            const std::vector<SeqVector*> taxa =
+                random_taxa(builder, shape.taxa, shape.length, random, shape.min_letters);
+            // A small and a large Kohonen rate, shape after shape.
+            const EpochSetup setup = setup_for(model.function, taxa, 0.04 + 0.3 * (s % 2), *form,
+                                               shape.threads ? &pool : nullptr);
+            // Every input, and every other one as one process of two sees them.
+            std::vector<int> all;
+            std::vector<int> odd;
+            for (int i = 0; i < shape.taxa; ++i) {
+                all.push_back(i);
+                if (i % 2) odd.push_back(i);
+            }
+            for (const std::vector<int>* classified : {&all, &odd}) {
+                Pairing pair = start_pair(setup, taxa, *classified, random);
+                const int count = static_cast<int>(classified->size());
+                expect_same_values(*pair.fast, *pair.plain, count, "fresh");
+                // A few epochs of updates with members in random order.
+                for (int epoch = 0; epoch < 3; ++epoch) {
+                    std::vector<SeqVector*> order = taxa;
+                    std::shuffle(order.begin(), order.end(), random);
+                    const int cut = static_cast<int>(random() % (order.size() + 1));
+                    SeqVector* const* members[2] = {order.data(), order.data() + cut};
+                    const int counts[2] = {cut, static_cast<int>(order.size()) - cut};
+                    pair.fast->kohonen_update(members, counts);
+                    pair.plain->kohonen_update(members, counts);
+                    expect_same_neurons(*pair.fast, *pair.plain, "after an update");
+                    expect_same_values(*pair.fast, *pair.plain, count, "after an update");
                 }
-                for (const std::vector<int>* classified : {&all, &odd}) {
-                    Pairing pair = start_pair(setup, taxa, *classified, random);
-                    const int count = static_cast<int>(classified->size());
-                    expect_same_values(*pair.fast, *pair.plain, count, "fresh");
-                    // A few epochs of updates with members in random order.
-                    for (int epoch = 0; epoch < 3; ++epoch) {
-                        std::vector<SeqVector*> order = taxa;
-                        std::shuffle(order.begin(), order.end(), random);
-                        const int cut = static_cast<int>(random() % (order.size() + 1));
-                        SeqVector* const* members[2] = {order.data(), order.data() + cut};
-                        const int counts[2] = {cut, static_cast<int>(order.size()) - cut};
-                        pair.fast->kohonen_update(members, counts);
-                        pair.plain->kohonen_update(members, counts);
-                        expect_same_neurons(*pair.fast, *pair.plain, "after an update");
-                        expect_same_values(*pair.fast, *pair.plain, count, "after an update");
-                    }
-                    pair.fast->reset_neurons();
-                    pair.plain->reset_neurons();
-                    expect_same_neurons(*pair.fast, *pair.plain, "reset");
-                    expect_same_values(*pair.fast, *pair.plain, count, "reset");
-                }
+                pair.fast->reset_neurons();
+                pair.plain->reset_neurons();
+                expect_same_neurons(*pair.fast, *pair.plain, "reset");
+                expect_same_values(*pair.fast, *pair.plain, count, "reset");
             }
         }
     }

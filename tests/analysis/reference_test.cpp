@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "everymodel.h"
 #include "testsupport.h"
 
 // Whole runs of the program against reference_run.py, a plain transcription
@@ -39,11 +42,13 @@ std::string reference_line(const std::string& input, const Settings& s) {
     const ProgramResult result = run_command(
         "/usr/bin/python3 " +
         shell_quote(std::string(TAVREL_SOURCE_DIR) + "/tests/analysis/reference_run.py") + " " +
-        shell_quote(input) + " " + s.model + " " + s.conscience + " " + s.kohonen + " " +
-        s.threshold + " " + s.epochs);
+        shell_quote(input) + " " + shell_quote(s.model) + " " + s.conscience + " " + s.kohonen +
+        " " + s.threshold + " " + s.epochs);
     EXPECT_EQ(result.exit_code, 0) << "reference_run.py failed";
     return result.out.size() == 1 ? result.out[0] : "(no reference line)";
 }
+
+class ReferenceLinesPerModel : public testing::TestWithParam<DistanceModelRecord> {};
 
 }  // namespace
 
@@ -67,9 +72,19 @@ TEST(ReferenceLines, SampleLinePerModel) {
         EXPECT_EQ(program_line(kSampleFile, {c.model, "0.001", "0.04", "0.25", "100"}), c.line)
             << c.model;
     }
+    for (const DistanceModelRecord& record : kDistanceModels) {
+        EXPECT_EQ(std::count_if(std::begin(cases), std::end(cases),
+                                [&](const Case& c) { return c.model == std::string(record.name); }),
+                  1)
+            << record.name << " has no line of its own";
+    }
 }
 
-TEST(ReferenceLines, ProgramAndTranscriptionAgree) {
+INSTANTIATE_TEST_SUITE_P(EveryModel, ReferenceLinesPerModel, every_distance_model(),
+                         distance_model_test_name);
+
+TEST_P(ReferenceLinesPerModel, ProgramAndTranscriptionAgree) {
+    const char* const model = GetParam().name;
     TempDir dir;
     const std::string simulated = dir.write("sim.txt", simulated_file(14, 40, 5));
     const std::string skewed = dir.write("skewed.txt",
@@ -77,14 +92,12 @@ TEST(ReferenceLines, ProgramAndTranscriptionAgree) {
                                          "s1 AAAAAGCA\ns2 AAAAGGCA\ns3 AATAAGCA\n"
                                          "s4 CCATAGTT\ns5 CCTTAGTT\ns6 CCTTAGTA\n");
     const Settings settings[] = {
-        {"Euclidian", "0.001", "0.04", "0.25", "100"},
-        {"JC", "0.001", "0.04", "0.25", "100"},
-        {"K2P", "0.01", "0.1", "0.4", "30"},
-        {"F81", "0.001", "0.04", "0.25", "100"},
-        {"F84", "0.05", "0.2", "0.3", "20"},
+        {model, "0.001", "0.04", "0.25", "100"},
+        {model, "0.01", "0.1", "0.4", "30"},
+        {model, "0.05", "0.2", "0.3", "20"},
         // No conscience: the attempts fail and the farthest-pair split decides.
-        {"Euclidian", "0", "0.04", "0.25", "2"},
-        {"JC", "0", "0.04", "10", "5"},
+        {model, "0", "0.04", "0.25", "2"},
+        {model, "0", "0.04", "10", "5"},
     };
     for (const std::string& input : {kSampleFile, simulated, skewed}) {
         for (const Settings& s : settings) {

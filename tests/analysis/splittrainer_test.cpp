@@ -269,12 +269,11 @@ TEST(SplitTrainer, FirstEpochIsDecidedByTheBiases) {
     };
     for (const Case& c : cases) {
         const TaxaOfFile taxa(c.file);
-        for (const char* model : {"Euclidian", "JC", "F81", "F84", "K2P"}) {
-            SCOPED_TRACE(std::string(c.file) + " " + model);
+        for (const DistanceModelRecord& model : kDistanceModels) {
+            SCOPED_TRACE(std::string(c.file) + " " + model.name);
             Training how;
             how.settings.epochs = 1;
-            how.settings.distance_metric = find_distance_model(model);
-            ASSERT_NE(how.settings.distance_metric, nullptr);
+            how.settings.distance_metric = model.function;
             const Split split = split_all(taxa, how);
             EXPECT_EQ(split.sides[0], c.side0);
             EXPECT_EQ(split.sides[1], c.side1);

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "analysis/distancemodels.h"
 
 TEST(TuningSettings, LeadingWholeNumberByItsTrueValue) {
     struct Case {
@@ -197,4 +200,61 @@ TEST(TuningSettings, TheDocumentsTablesAgreeWithTheTable) {
         }
         EXPECT_EQ(found, 1);
     }
+}
+
+namespace {
+
+// The words in backquotes of `text`, in sorted order.
+std::vector<std::string> quoted_words(const std::string& text) {
+    std::vector<std::string> words;
+    for (std::size_t open = text.find('`'); open != std::string::npos;) {
+        const std::size_t close = text.find('`', open + 1);
+        if (close == std::string::npos) break;
+        words.push_back(text.substr(open + 1, close - open - 1));
+        open = text.find('`', close + 1);
+    }
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+// The names of the distance models in the records, in sorted order.
+std::vector<std::string> model_names() {
+    std::vector<std::string> names;
+    for (const DistanceModelRecord& model : kDistanceModels) names.push_back(model.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The names that the entries of docs/method.md's "Distance models" list
+// begin with ("- `K2P`, `F81`, `F84`: ...").
+std::vector<std::string> method_model_names() {
+    std::ifstream in(std::string(TAVREL_SOURCE_DIR) + "/docs/method.md");
+    std::string described;
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("## ", 0) == 0) inside = line == "## Distance models";
+        if (inside && line.rfind("- `", 0) == 0) described += line.substr(0, line.find("`:") + 1);
+    }
+    return quoted_words(described);
+}
+
+}  // namespace
+
+// The documents name every distance model of the records, and no other: the
+// option tables' values of the model's option and the models of the method.
+TEST(TuningSettings, TheDocumentsListEveryDistanceModel) {
+    const std::string option = tuning_setting_of_kind(TuningSetting::Kind::model).option();
+    for (const char* file : {"README.md", "docs/usage.md"}) {
+        SCOPED_TRACE(file);
+        int found = 0;
+        for (const std::string& row : option_rows(file)) {
+            const std::vector<std::string> c = cells(row);
+            ASSERT_EQ(c.size(), 3u) << row;
+            if (c[0] != "`" + option + "`") continue;
+            ++found;
+            EXPECT_EQ(quoted_words(c[1]), model_names());
+        }
+        EXPECT_EQ(found, 1);
+    }
+    EXPECT_EQ(method_model_names(), model_names());
 }

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "analysis/analysismodule.h"
+#include "analysis/distancemodels.h"
 #include "analysis/seqvector.h"
 #include "tests/analysis/scratchfolder.h"
 
@@ -33,7 +34,6 @@ constexpr std::size_t kMaxMessageLength = 100 + kShownBytesLength * kMaxNameLeng
 // What the tree file holds before a run: nothing, whole lines, or a last
 // line without its newline.
 const char* const kTreeBefore[] = {"", "(old,tree);\n", "((x,y)"};
-const char* const kModels[] = {"JC", "Euclidian", "F81", "F84", "K2P"};
 
 // The folder of the files of every run, made once and removed at exit.
 std::string& work_dir() {
@@ -152,7 +152,8 @@ void check_run(const std::string& text, std::size_t variant, int accepted_taxa,
     module.options.console = console;
     expect(module.set_input_path(input).ok(), "the input file is accepted");
     expect(module.set_output_path(output).ok(), "the tree file is accepted");
-    expect(module.set_distance_metric(kModels[variant % 5]), "the model is known");
+    expect(module.set_distance_metric(kDistanceModels[variant % kDistanceModelCount].name),
+           "the model is known");
     // One epoch, and a threshold every RMS error is below: each step costs
     // one epoch, so that large groups keep the fuzzer fast.
     module.set_epochs(1);

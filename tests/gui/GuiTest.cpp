@@ -355,25 +355,26 @@ TEST_F(GuiTest, RunTakesThePaletteSettingsAndAppendsTheBatchLine) {
     gui->ratioField->SetText("nonsense");
     gui->conscienceRateField->SetText("0.5x");
     gui->epochsField->SetText(" 7 epochs");
-    const struct {
-        glow::GlowRadioButtonWidget* button;
-        const char* model;
-    } models[] = {{gui->euclidianButton, "Euclidian"},
-                  {gui->f81Button, "F81"},
-                  {gui->f84Button, "F84"},
-                  {gui->k2pButton, "K2P"}};
-    for (const auto& m : models) {
-        SCOPED_TRACE(m.model);
-        Click(m.button);
-        ASSERT_EQ(gui->distanceMetricGroup->GetCurrentButton(), m.button);
+    // Every model's button, found by the label it shows.
+    for (const DistanceModelRecord& m : kDistanceModels) {
+        SCOPED_TRACE(m.name);
+        glow::GlowRadioButtonWidget* button = nullptr;
+        for (glow::GlowComponent* c = gui->distanceMetricGroup->FirstChild(); c != nullptr;
+             c = c->Next()) {
+            auto* b = dynamic_cast<glow::GlowRadioButtonWidget*>(c);
+            if (b != nullptr && std::string(b->GetText()) == m.label) button = b;
+        }
+        ASSERT_NE(button, nullptr);
+        Click(button);
+        ASSERT_EQ(gui->distanceMetricGroup->GetCurrentButton(), button);
         Click(gui->runButton);
-        EXPECT_EQ(module->distance_metric, find_distance_model(CharString(m.model)));
+        EXPECT_EQ(module->distance_metric, m.function);
         EXPECT_EQ(module->conscience_learning_rate, 0.5);
         EXPECT_EQ(module->epochs, 7);
         ASSERT_TRUE(WaitForRun());
         EXPECT_TRUE(TakeMessages().empty());
     }
-    EXPECT_EQ(lines_of(read_file(input + ".tre")).size(), 5u);
+    EXPECT_EQ(lines_of(read_file(input + ".tre")).size(), 1u + kDistanceModelCount);
 }
 
 TEST_F(GuiTest, OneRunAtATime) {
