@@ -479,6 +479,8 @@ TEST(HostileRun, LimitsOfTheSequenceFile) {
     TempDir dir;
     const std::string n99(99, 'n');
     const std::string x40(40, 'x');
+    const std::string x39(39, 'x');
+    const std::string x38(38, 'x');
     const std::string a39(39, 'a');
     struct Case {
         std::string input;
@@ -511,6 +513,19 @@ TEST(HostileRun, LimitsOfTheSequenceFile) {
          {"Error: Name of taxon 1 holds a control character: \\x01" + a39}, 1, ""},
         {"1 4\n\x01" + a39 + "a ACGT\n",
          {"Error: Name of taxon 1 holds a control character: \\x01" + a39 + "..."}, 1, ""},
+        // A token that goes on past what is read of it is cut before a UTF-8
+        // letter, not inside one, wherever the cut falls; a byte that starts
+        // no letter is shown.
+        {x39 + "\u00e9 4\na ACGT\n",
+         {"Error: Sequence count is not a whole number: " + x39 + "..."}, 1, ""},
+        {"1 " + x39 + "\u00e9\na ACGT\n",
+         {"Error: Sequence length is not a whole number: " + x39 + "..."}, 1, ""},
+        {"0 4 " + x39 + "\u00e9\n",
+         {"Error: Sequence count is 0 but the file goes on with " + x39 + "..."}, 1, ""},
+        {x38 + "\U0001F600 4\na ACGT\n",
+         {"Error: Sequence count is not a whole number: " + x38 + "..."}, 1, ""},
+        {x39 + "\xc3x 4\na ACGT\n",
+         {"Error: Sequence count is not a whole number: " + x39 + "\\xc3..."}, 1, ""},
     };
     // clang-format on
     const std::string out = dir.path("out.tre");
