@@ -298,6 +298,60 @@ TEST(MpiRun, ErrorsOfProcessZeroEndEveryProcessWithItsExitCode) {
     }
 }
 
+// A tree file replaced by a link to the input while the group runs is
+// refused when process 0 appends, as the input itself is when the run
+// starts: nothing is written. Process 0 is held after it has read its
+// input, at its standard output (a FIFO of the test's, not mpiexec's).
+TEST(MpiRun, ATreeFileReplacedByTheInputDuringTheRunIsRefused) {
+    TempDir dir;
+    const RepeatedNamesFile input = repeated_names_file(200);
+    const std::string in = dir.write("inp.txt", input.text);
+    const std::string out = dir.write("t.tre", "(old,tree);\n");
+    OutputPipe output(dir.path("out.fifo"));
+    ChildSpec spec;
+    spec.args = {TAVREL_MPIEXEC,
+                 "-n",
+                 "1",
+                 "bash",
+                 "-c",
+                 "exec >out.fifo && exec \"$0\" \"$@\"",
+                 tavrel_bin(),
+                 "-mpi",
+                 "-nogui",
+                 "-input_path",
+                 in,
+                 "-output_path",
+                 out,
+                 ":",
+                 "-n",
+                 "1",
+                 tavrel_bin(),
+                 "-mpi",
+                 "-nogui"};
+    spec.dir = dir.path("");
+    spec.out_file = dir.path("mpiexec-out.txt");
+    spec.err_file = dir.path("mpiexec-err.txt");
+    const ProgramResult result = run_held_at_output(
+        spec, &output,
+        [&] {
+            ASSERT_EQ(std::remove(out.c_str()), 0);
+            ASSERT_EQ(symlink("inp.txt", out.c_str()), 0);
+        },
+        300000);
+    EXPECT_EQ(result.exit_code, 1);
+    std::vector<std::string> said = input.warnings;
+    said.push_back("Error: Output file " + out + " is the input file " + in);
+    EXPECT_EQ(messages_only(result.out), said);
+    EXPECT_EQ(messages_only(lines_of(read_file(dir.path("mpiexec-out.txt")))),
+              std::vector<std::string>{});
+    expect_clean_errors(read_file(dir.path("mpiexec-err.txt")));
+    EXPECT_EQ(read_file(in), input.text);
+    EXPECT_EQ(std::filesystem::read_symlink(out), "inp.txt");
+    EXPECT_EQ(entries_of(dir.path("")),
+              sorted({"inp.txt", "mpiexec-err.txt", "mpiexec-out.txt", "out.fifo", "t.tre",
+                      "tavrel-mpi-0.log", "tavrel-mpi-1.log"}));
+}
+
 // A process that runs out of memory after process 0 has shared the input
 // (the others wait for it in a collective) ends the whole group: its line,
 // exit code 1, nothing appended, no process left waiting.
@@ -413,14 +467,6 @@ bool blocks_termination_signals(pid_t pid) {
                            [&](int signal) { return (mask >> (signal - 1)) & 1; });
     }
     return false;
-}
-
-std::vector<std::string> entries_of(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    return sorted(names);
 }
 
 }  // namespace
