@@ -13,4 +13,5 @@ struct FileIdentity {
     bool operator==(const FileIdentity& other) const {
         return device == other.device && inode == other.inode;
     }
+    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };

@@ -197,7 +197,7 @@ AnalysisStatus check_not_input_file(const std::string& path, const std::string& 
     struct stat tree;
     struct stat input;
     if (::stat(path.c_str(), &tree) != 0 || ::stat(input_path.c_str(), &input) != 0 ||
-        !S_ISREG(tree.st_mode) || !(FileIdentity::of(tree) == FileIdentity::of(input))) {
+        !S_ISREG(tree.st_mode) || FileIdentity::of(tree) != FileIdentity::of(input)) {
         return AnalysisStatus::success();
     }
     return is_the_input(path, input_path);
