@@ -59,12 +59,14 @@ AnalysisStatus AnalysisModule::check_settings() const {
     return check_tuning(*this);
 }
 
-AnalysisStatus AnalysisModule::read_input(SequenceData* data) const {
+AnalysisStatus AnalysisModule::read_input(SequenceData* data) {
     *data = SequenceData();
+    input_read.reset();
     if (input_path.empty()) return AnalysisStatus::failure("Error: No input file chosen");
     InputFile file;
     AnalysisStatus status = file.open(input_path);
     if (!status.ok()) return status;
+    if (file.identity()) input_read = ReadInputFile{input_path, *file.identity()};
     std::istream in(&file);
     status = read_sequence_data(in, data);
     // A read that failed explains whatever the reader made of the text.
@@ -367,7 +369,8 @@ bool AnalysisModule::mpi_synch_partitions(SeqVector** members[2], int counts[2],
 AnalysisStatus AnalysisModule::write_tree() {
     if (!writes_output()) return AnalysisStatus::success();
     newick += ";\n";
-    const AnalysisStatus status = append_tree_line(output_path, newick);
+    const AnalysisStatus status =
+        append_tree_line(output_path, newick, input_read ? &*input_read : nullptr);
     newick.clear();
     return status;
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "analysis/seqvector.h"
 #include "analysis/splittrainer.h"
 #include "analysis/stepoutcome.h"
+#include "analysis/treefile.h"
 
 class AnalysisFrontEnd;
 class GroupProtocol;
@@ -101,8 +103,9 @@ public:
     // leave_group_run has said so.
     bool left_group_run() const;
 
-    // Reads the sequence file at input_path, or the file's text from `in`.
-    AnalysisStatus read_input(SequenceData* data) const;
+    // Reads the sequence file at input_path, and remembers which file that
+    // was (see write_tree); or reads the file's text from `in`.
+    AnalysisStatus read_input(SequenceData* data);
     AnalysisStatus read_input(std::istream& in, SequenceData* data) const;
     // The run's taxa in file order, numbered 0 to num_seqs - 1; they live
     // until the next call. The taxa take the sequences over.
@@ -170,6 +173,8 @@ private:
     // Refuses an input of more taxa than any walk within the call limit
     // can split, before a run trains for nothing.
     AnalysisStatus check_within_call_limit(const SequenceData& data) const;
+    // Appends the run's line to the tree file, unless the tree file has
+    // become the input file that the run read.
     AnalysisStatus write_tree();
     // One warning line on the console per name that several taxa bear.
     void warn_repeated_names(const SequenceData& data) const;
@@ -197,6 +202,8 @@ private:
     // The Newick text of the run under way, appended to the tree file in one
     // write when the run has finished.
     std::string newick;
+    // The file that the run under way read, when it read one.
+    std::optional<ReadInputFile> input_read;
     bool call_limit_reached = false;
     // See cancel_run. The run learns of a request at an exchange, or at a
     // meeting among epochs without one, and then makes no other.

@@ -51,6 +51,8 @@ AnalysisStatus InputFile::open(const std::string& path) {
         const int error = errno;
         return is_missing(error) ? not_found(path) : unreadable(path, error);
     }
+    struct stat info;
+    if (::fstat(fd_, &info) == 0) identity_ = FileIdentity::of(info);
     buffer_.resize(kBufferSize);
     return AnalysisStatus::success();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <vector>
 
 #include "analysis/analysisstatus.h"
+#include "analysis/fileidentity.h"
 
 // The sequence file, opened once for reading: a stream buffer over its file
 // descriptor that remembers why a read failed, so that a directory or an
@@ -24,6 +26,9 @@ public:
     AnalysisStatus open(const std::string& path);
     // After reading: the error of a read that failed, or success.
     AnalysisStatus read_status() const;
+    // The file that open opened, whatever its path names meanwhile; none
+    // when the system did not tell.
+    const std::optional<FileIdentity>& identity() const { return identity_; }
 
 protected:
     int_type underflow() override;
@@ -36,5 +41,6 @@ private:
     int fd_ = -1;
     // errno of the read that failed; 0 while every read succeeded.
     int error_ = 0;
+    std::optional<FileIdentity> identity_;
     std::vector<char> buffer_;
 };

@@ -65,22 +65,9 @@ void MpiCallLog::start() {
 }
 
 void MpiCallLog::set_group(int rank, int size) {
+    if (!started_ || rank_ >= 0) return;
     rank_ = rank;
     size_ = size;
-    if (!started_ || fd_ >= 0 || failed_) return;
-    // A file of this process's own, made here: an entry of that name that
-    // is there already (a symbolic link, another's file) is left alone.
-    constexpr int kMadeAfresh = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    constexpr mode_t kAsFopenMakes = 0666;
-    for (int attempt = 1; attempt <= kMostNames && fd_ < 0; ++attempt) {
-        growing_ = growing_file_name(rank_, static_cast<long>(getpid()), attempt);
-        fd_ = open(growing_.c_str(), kMadeAfresh, kAsFopenMakes);
-        if (fd_ < 0 && errno != EEXIST) break;
-    }
-    if (fd_ < 0) {
-        failed_ = true;
-        return;
-    }
     used_ = static_cast<std::size_t>(
         std::snprintf(buffer_, kBufferBytes,
                       "# tavrel MPI call log, rank %d of %d: call rank start_s end_s bytes"
@@ -88,8 +75,23 @@ void MpiCallLog::set_group(int rank, int size) {
                       rank_, size_));
 }
 
+bool MpiCallLog::make_growing_file() {
+    // A file of this process's own, made here: an entry of that name that
+    // is there already (a symbolic link, another's file, the run's tree
+    // file) is left alone.
+    constexpr int kMadeAfresh = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    constexpr mode_t kAsFopenMakes = 0666;
+    for (int attempt = 1; attempt <= kMostNames && fd_ < 0; ++attempt) {
+        growing_ = growing_file_name(rank_, static_cast<long>(getpid()), attempt);
+        fd_ = open(growing_.c_str(), kMadeAfresh, kAsFopenMakes);
+        if (fd_ < 0 && errno != EEXIST) break;
+    }
+    return fd_ >= 0;
+}
+
 void MpiCallLog::write_buffer() {
-    for (std::size_t written = 0; fd_ >= 0 && written < used_;) {
+    if (fd_ < 0 && !failed_ && !make_growing_file()) failed_ = true;
+    for (std::size_t written = 0; fd_ >= 0 && !failed_ && written < used_;) {
         const ssize_t part = write(fd_, buffer_ + written, used_ - written);
         if (part < 0 && errno == EINTR) continue;
         if (part <= 0) {
@@ -102,7 +104,7 @@ void MpiCallLog::write_buffer() {
 }
 
 void MpiCallLog::add(const char* name, double start, double end, long long bytes) {
-    if (!started_ || fd_ < 0 || finished_) return;
+    if (!started_ || rank_ < 0 || failed_ || finished_) return;
     if (kBufferBytes - used_ < kLongestRecord) write_buffer();
     const int written = std::snprintf(buffer_ + used_, kLongestRecord, "%s %d %.9f %.9f %lld\n",
                                       name, rank_, start, end, bytes);
@@ -126,8 +128,8 @@ bool MpiCallLog::take_free_name() const {
 bool MpiCallLog::finish() {
     if (!started_ || finished_ || rank_ < 0) return true;
     finished_ = true;
-    if (fd_ < 0) return false;
     write_buffer();
+    if (fd_ < 0) return false;
     // Some file systems (NFS) report a failed write only when the file is
     // closed.
     const bool closed = close(fd_) == 0;

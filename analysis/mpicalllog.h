@@ -13,12 +13,14 @@
 // end in seconds since MPI_Init was entered, and the bytes of message data
 // of the call on this process. The lines go through a buffer of fixed size
 // into a file of the process's own beside the log's names, made afresh
-// (never through a symbolic link), which takes the first free one of them
-// when MPI is finalised (or aborted): the log appears whole, replaces
-// nothing (an older log, a tree file of that name, another run's log) and
-// its memory stays the same however long the run. It allocates nothing: it
-// runs inside MPI_Init and MPI_Finalize, where a refusal of memory could
-// not be answered.
+// (never through a symbolic link) when the buffer is first written, which
+// takes the first free one of them when MPI is finalised (or aborted): the
+// log appears whole, replaces nothing (an older log, a tree file of that
+// name, another run's log) and its memory stays the same however long the
+// run. By the time it is made, the run has made its tree file: a tree file
+// named as the log would grow keeps that name, and the log takes the next.
+// It allocates nothing: it runs inside MPI_Init and MPI_Finalize, where a
+// refusal of memory could not be answered.
 class MpiCallLog {
 public:
     static MpiCallLog& instance();
@@ -41,7 +43,7 @@ public:
     void start();
     // The first name of this process's log.
     FileName own_file_name() const { return file_name(rank_); }
-    // This process's place in the group: the log can start its file.
+    // This process's place in the group (once): the log can begin its records.
     void set_group(int rank, int size);
     void add(const char* name, double start, double end, long long bytes);
     // Writes what is left and gives the log its name; once, later calls do
@@ -57,6 +59,10 @@ public:
 
 private:
     MpiCallLog() = default;
+    // Makes the file the log grows in, under the first of its names that
+    // is free; false when none can be made.
+    bool make_growing_file();
+    // Writes the records held, into a file made for them at the first call.
     void write_buffer();
     // Gives the growing file the first free name of the log.
     bool take_free_name() const;

@@ -30,14 +30,25 @@ bool all_digits(const std::string& token) {
     return !token.empty();
 }
 
+// What a message repeats of a token just read into `token`: the token and,
+// when it goes on past what was read, the unread byte after it, so that the
+// message cuts it before a UTF-8 letter rather than inside one, as it cuts
+// any token.
+std::string repeated_part(const TokenReader& tokens, TokenReader::Result read,
+                          const std::string& token) {
+    if (read != TokenReader::Result::kTooLong) return token;
+    return token + tokens.byte_after();
+}
+
 // A count of the sequence file: decimal digits only, 0 or more and within
 // the int range; a minus sign is recognised only to say so. `token` is what
-// follows the count's `zeros` leading zeros.
-AnalysisStatus parse_count(TokenReader::Result read, std::size_t zeros, const std::string& token,
-                           const char* what, int* count) {
+// `tokens` read after the count's `zeros` leading zeros.
+AnalysisStatus parse_count(const TokenReader& tokens, TokenReader::Result read, std::size_t zeros,
+                           const std::string& token, const char* what, int* count) {
     const bool cut = read == TokenReader::Result::kTooLong;
     // The count as it was written, as far as a message shows it.
-    const std::string written = std::string(std::min(zeros, kShownTokenLength), '0') + token;
+    const std::string written =
+        std::string(std::min(zeros, kShownTokenLength), '0') + repeated_part(tokens, read, token);
     const auto refuse = [&](const char* reason) {
         return AnalysisStatus::failure(std::string("Error: ") + what + reason +
                                        shown_token(written, cut));
@@ -95,14 +106,15 @@ AnalysisStatus read_sequence_data(std::istream& in, SequenceData* data) {
     std::size_t zeros = 0;
     Result read = tokens.next_number(&token, kMaxCountLength, &zeros);
     if (read == Result::kEnd) return AnalysisStatus::success();
-    AnalysisStatus status = parse_count(read, zeros, token, "Sequence count", &data->num_seqs);
+    AnalysisStatus status =
+        parse_count(tokens, read, zeros, token, "Sequence count", &data->num_seqs);
     if (!status.ok()) return status;
     read = tokens.next_number(&token, kMaxCountLength, &zeros);
     if (read == Result::kEnd) {
         if (data->num_seqs == 0) return AnalysisStatus::success();
         return AnalysisStatus::failure("Error: File ends before the sequence length");
     }
-    status = parse_count(read, zeros, token, "Sequence length", &data->seq_len);
+    status = parse_count(tokens, read, zeros, token, "Sequence length", &data->seq_len);
     if (!status.ok()) return status;
     const int num_seqs = data->num_seqs;
     const std::size_t seq_len = static_cast<std::size_t>(data->seq_len);
@@ -110,8 +122,9 @@ AnalysisStatus read_sequence_data(std::istream& in, SequenceData* data) {
     if (num_seqs == 0) {
         read = tokens.next(&token, kShownTokenLength);
         if (read != Result::kEnd) {
-            return AnalysisStatus::failure("Error: Sequence count is 0 but the file goes on with " +
-                                           shown_token(token, read == Result::kTooLong));
+            return AnalysisStatus::failure(
+                "Error: Sequence count is 0 but the file goes on with " +
+                shown_token(repeated_part(tokens, read, token), read == Result::kTooLong));
         }
         return AnalysisStatus::success();
     }

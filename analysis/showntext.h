@@ -15,7 +15,8 @@ std::string shown_text(const std::string& text);
 // A token of a file as a message repeats it: at most kShownTokenLength
 // bytes, cut before a character rather than inside one, shown as
 // shown_text shows it, and "..." when the token goes on (`cut`: it went on
-// past what was read of it).
+// past what was read of it). Where the cut falls is told by the byte after
+// it: a token cut where it was read comes with the unread byte after it.
 constexpr std::size_t kShownTokenLength = 40;
 std::string shown_token(const std::string& token, bool cut = false);
 

@@ -28,6 +28,9 @@ public:
     // block at a time into a string of its own size. When the token is
     // shorter, text after it may be read too: the caller reads no further.
     Result next_block(std::string* token, std::size_t limit);
+    // After a token that goes on past its limit: the byte that follows what
+    // was read of it, which stays unread.
+    char byte_after() const { return traits_type::to_char_type(source_->sgetc()); }
 
     // White space as C's isspace gives it in the "C" locale.
     // Without branches, so that scans over text vectorise.
@@ -36,6 +39,8 @@ public:
     }
 
 private:
+    using traits_type = std::streambuf::traits_type;
+
     // Skips white space; false at the end of the text.
     bool skip_space();
     // Reads the rest of the token that has begun, as next does.

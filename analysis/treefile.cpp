@@ -27,6 +27,11 @@ AnalysisStatus not_created(const std::string& path) {
                                    " could not be created");
 }
 
+AnalysisStatus is_the_input(const std::string& path, const std::string& input_path) {
+    return AnalysisStatus::failure("Error: Output file " + shown_text(path) +
+                                   " is the input file " + shown_text(input_path));
+}
+
 AnalysisStatus not_written(const std::string& path, int error) {
     return AnalysisStatus::failure("Error: Output file " + shown_text(path) +
                                    " could not be written: " + std::strerror(error));
@@ -192,19 +197,25 @@ AnalysisStatus check_not_input_file(const std::string& path, const std::string& 
     struct stat tree;
     struct stat input;
     if (::stat(path.c_str(), &tree) != 0 || ::stat(input_path.c_str(), &input) != 0 ||
-        !S_ISREG(tree.st_mode) || tree.st_dev != input.st_dev || tree.st_ino != input.st_ino) {
+        !S_ISREG(tree.st_mode) || FileIdentity::of(tree) != FileIdentity::of(input)) {
         return AnalysisStatus::success();
     }
-    return AnalysisStatus::failure("Error: Output file " + shown_text(path) +
-                                   " is the input file " + shown_text(input_path));
+    return is_the_input(path, input_path);
 }
 
-AnalysisStatus append_tree_line(const std::string& path, const std::string& line) {
+AnalysisStatus append_tree_line(const std::string& path, const std::string& line,
+                                const ReadInputFile* input) {
     const int fd = open_for_append(path);
     if (fd < 0) return not_written(path, errno);
     struct stat info;
     int error = ::fstat(fd, &info) != 0 ? errno : 0;
     const bool regular = error == 0 && S_ISREG(info.st_mode);
+    // Told by the file now open, not by its path: nothing can take its
+    // place between this look and the write.
+    if (regular && input && FileIdentity::of(info) == input->identity) {
+        ::close(fd);
+        return is_the_input(path, input->path);
+    }
     if (regular) {
         const FileLock lock(fd);
         // From here the line goes in whole or not at all: a request to end

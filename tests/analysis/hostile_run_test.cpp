@@ -2,10 +2,12 @@
 // as a user runs it: the rule under test is that a run appends one whole
 // line or, with a message and exit code 1, nothing at all.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -479,6 +481,8 @@ TEST(HostileRun, LimitsOfTheSequenceFile) {
     TempDir dir;
     const std::string n99(99, 'n');
     const std::string x40(40, 'x');
+    const std::string x39(39, 'x');
+    const std::string x38(38, 'x');
     const std::string a39(39, 'a');
     struct Case {
         std::string input;
@@ -511,6 +515,19 @@ TEST(HostileRun, LimitsOfTheSequenceFile) {
          {"Error: Name of taxon 1 holds a control character: \\x01" + a39}, 1, ""},
         {"1 4\n\x01" + a39 + "a ACGT\n",
          {"Error: Name of taxon 1 holds a control character: \\x01" + a39 + "..."}, 1, ""},
+        // A token that goes on past what is read of it is cut before a UTF-8
+        // letter, not inside one, wherever the cut falls; a byte that starts
+        // no letter is shown.
+        {x39 + "\u00e9 4\na ACGT\n",
+         {"Error: Sequence count is not a whole number: " + x39 + "..."}, 1, ""},
+        {"1 " + x39 + "\u00e9\na ACGT\n",
+         {"Error: Sequence length is not a whole number: " + x39 + "..."}, 1, ""},
+        {"0 4 " + x39 + "\u00e9\n",
+         {"Error: Sequence count is 0 but the file goes on with " + x39 + "..."}, 1, ""},
+        {x38 + "\U0001F600 4\na ACGT\n",
+         {"Error: Sequence count is not a whole number: " + x38 + "..."}, 1, ""},
+        {x39 + "\xc3x 4\na ACGT\n",
+         {"Error: Sequence count is not a whole number: " + x39 + "\\xc3..."}, 1, ""},
     };
     // clang-format on
     const std::string out = dir.path("out.tre");
@@ -553,6 +570,70 @@ TEST(HostileRun, TheInputFileIsNeverTheTreeFile) {
                                                         " is the input file " + out});
         EXPECT_EQ(read_file(in), kPair);
     }
+}
+
+// The tree file's path may name another file by the time the run appends:
+// a link to the input put there meanwhile is refused as the input itself
+// is when the run starts, and nothing is written. The run is held after it
+// has read its input, at its standard output, while the tree file is
+// replaced.
+TEST(HostileRun, ATreeFileReplacedByTheInputDuringTheRunIsRefused) {
+    TempDir dir;
+    const RepeatedNamesFile input = repeated_names_file(200);
+    const std::string in = dir.write("inp.txt", input.text);
+    const std::string out = dir.write("t.tre", kOldTree);
+    OutputPipe output(dir.path("out.fifo"));
+    ChildSpec spec;
+    spec.args = {tavrel_bin(), "-nogui", "-input_path", in, "-output_path", out};
+    spec.out_file = dir.path("out.fifo");
+    const ProgramResult result = run_held_at_output(
+        spec, &output,
+        [&] {
+            ASSERT_EQ(std::remove(out.c_str()), 0);
+            ASSERT_EQ(symlink("inp.txt", out.c_str()), 0);
+        },
+        300000);
+    EXPECT_EQ(result.exit_code, 1);
+    std::vector<std::string> said = input.warnings;
+    said.push_back("Error: Output file " + out + " is the input file " + in);
+    EXPECT_EQ(without_progress(result.out), said);
+    EXPECT_EQ(read_file(in), input.text);
+    EXPECT_EQ(std::filesystem::read_symlink(out), "inp.txt");
+    EXPECT_EQ(entries_of(dir.path("")), (std::vector<std::string>{"inp.txt", "out.fifo", "t.tre"}));
+}
+
+// A terminal or a pipe may be both the input and the tree file: the input
+// is read before the tree goes out, and what goes through them is gone. Only
+// a regular file is refused as both.
+TEST(HostileRun, ATerminalOrAPipeMayBeBothInputAndTreeFile) {
+    TempDir dir;
+    // A FIFO that the test holds open: the run reads the input from it and
+    // then writes its tree into it.
+    const std::string fifo = dir.path("both.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int held = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(write(held, kPair, sizeof kPair - 1), static_cast<ssize_t>(sizeof kPair - 1));
+    const ProgramResult piped = run_tavrel({"-nogui", "-input_path", fifo, "-output_path", fifo});
+    char tree[64] = {};
+    const ssize_t got = read(held, tree, sizeof tree);
+    close(held);
+    EXPECT_EQ(piped.exit_code, 0);
+    EXPECT_EQ(without_progress(piped.out), std::vector<std::string>{});
+    EXPECT_EQ(std::string(tree, got > 0 ? got : 0), "(a,b);\n");
+
+    // The run's own terminal, a new one that `script` opens, on which the
+    // input is typed and the tree shown after the echo of the typing.
+    const ProgramResult typed =
+        run_command("printf %s " + shell_quote(kPair) + " | timeout -k 5 300 script -qec " +
+                    shell_quote(program() + batch_args("/dev/tty", "/dev/tty")) + " /dev/null");
+    EXPECT_EQ(typed.exit_code, 0);
+    std::vector<std::string> shown;
+    for (std::string line : without_progress(typed.out)) {
+        line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+        shown.push_back(line);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"2 4", "a ACGT", "b TTGA", "(a,b);"}));
 }
 
 // A run that is certain to pass the limit of split steps is refused before

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "allocationsweep.h"
 #include "analysis/analysismodule.h"
 #include "analysis/blockedsignals.h"
 #include "analysis/mpicalllog.h"
@@ -298,6 +299,60 @@ TEST(MpiRun, ErrorsOfProcessZeroEndEveryProcessWithItsExitCode) {
     }
 }
 
+// A tree file replaced by a link to the input while the group runs is
+// refused when process 0 appends, as the input itself is when the run
+// starts: nothing is written. Process 0 is held after it has read its
+// input, at its standard output (a FIFO of the test's, not mpiexec's).
+TEST(MpiRun, ATreeFileReplacedByTheInputDuringTheRunIsRefused) {
+    TempDir dir;
+    const RepeatedNamesFile input = repeated_names_file(200);
+    const std::string in = dir.write("inp.txt", input.text);
+    const std::string out = dir.write("t.tre", "(old,tree);\n");
+    OutputPipe output(dir.path("out.fifo"));
+    ChildSpec spec;
+    spec.args = {TAVREL_MPIEXEC,
+                 "-n",
+                 "1",
+                 "bash",
+                 "-c",
+                 "exec >out.fifo && exec \"$0\" \"$@\"",
+                 tavrel_bin(),
+                 "-mpi",
+                 "-nogui",
+                 "-input_path",
+                 in,
+                 "-output_path",
+                 out,
+                 ":",
+                 "-n",
+                 "1",
+                 tavrel_bin(),
+                 "-mpi",
+                 "-nogui"};
+    spec.dir = dir.path("");
+    spec.out_file = dir.path("mpiexec-out.txt");
+    spec.err_file = dir.path("mpiexec-err.txt");
+    const ProgramResult result = run_held_at_output(
+        spec, &output,
+        [&] {
+            ASSERT_EQ(std::remove(out.c_str()), 0);
+            ASSERT_EQ(symlink("inp.txt", out.c_str()), 0);
+        },
+        300000);
+    EXPECT_EQ(result.exit_code, 1);
+    std::vector<std::string> said = input.warnings;
+    said.push_back("Error: Output file " + out + " is the input file " + in);
+    EXPECT_EQ(messages_only(result.out), said);
+    EXPECT_EQ(messages_only(lines_of(read_file(dir.path("mpiexec-out.txt")))),
+              std::vector<std::string>{});
+    expect_clean_errors(read_file(dir.path("mpiexec-err.txt")));
+    EXPECT_EQ(read_file(in), input.text);
+    EXPECT_EQ(std::filesystem::read_symlink(out), "inp.txt");
+    EXPECT_EQ(entries_of(dir.path("")),
+              sorted({"inp.txt", "mpiexec-err.txt", "mpiexec-out.txt", "out.fifo", "t.tre",
+                      "tavrel-mpi-0.log", "tavrel-mpi-1.log"}));
+}
+
 // A process that runs out of memory after process 0 has shared the input
 // (the others wait for it in a collective) ends the whole group: its line,
 // exit code 1, nothing appended, no process left waiting.
@@ -413,14 +468,6 @@ bool blocks_termination_signals(pid_t pid) {
                            [&](int signal) { return (mask >> (signal - 1)) & 1; });
     }
     return false;
-}
-
-std::vector<std::string> entries_of(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    return sorted(names);
 }
 
 }  // namespace
@@ -652,8 +699,9 @@ std::string log_name(int rank, int number = 1) {
 }
 
 // The calls of the log of process `rank` of `size` in `file`, checked for
-// their form and order: the log is whole.
-std::vector<LogLine> read_log(const std::string& file, int rank, int size) {
+// their form and order: the log is whole, ending with `last_call`.
+std::vector<LogLine> read_log(const std::string& file, int rank, int size,
+                              const std::string& last_call = "MPI_Finalize") {
     EXPECT_TRUE(file_exists(file)) << file;
     const std::vector<std::string> lines = lines_of(read_file(file));
     if (lines.empty()) return {};
@@ -672,7 +720,7 @@ std::vector<LogLine> read_log(const std::string& file, int rank, int size) {
     }
     if (!calls.empty()) {
         EXPECT_EQ(calls.front().name, "MPI_Init");
-        EXPECT_EQ(calls.back().name, "MPI_Finalize");
+        EXPECT_EQ(calls.back().name, last_call);
     }
     return calls;
 }
@@ -1035,6 +1083,125 @@ TEST(MpiRunCallLog, UnwritableLogIsAWarningAndBatchRunsWriteNone) {
         quote(input) + " -output_path " + quote(batch_dir.path("out.tre")));
     EXPECT_EQ(batch.exit_code, 0);
     EXPECT_EQ(entries_of(batch_dir.path("")), std::vector<std::string>{"out.tre"});
+}
+
+// A tree file named as a log grows (tavrel-mpi-R.log.PID.part, the name of
+// this process's log or another's of the group) keeps its tree: the log
+// makes its file only when it first writes, after the tree file has been
+// made, and then takes the next free name. Each case learns the pids from
+// the shells that become the processes.
+TEST(MpiRunCallLog, ATreeFileNamedAsALogGrowsKeepsItsTree) {
+    TempDir dir;
+    const std::string input = dir.write("in.txt", kFive);
+    const std::vector<std::string> args = {"-mpi", "-nogui", "-input_path", input};
+    const ProgramResult reference =
+        mpiexec(dir.path(""), 2, with(args, {"-output_path", dir.path("reference.tre")}));
+    ASSERT_EQ(reference.exit_code, 0);
+    const std::string tree = read_file(dir.path("reference.tre"));
+    ASSERT_EQ(lines_of(tree).size(), 1u);
+    struct Case {
+        int rank;  // whose log's name the tree file takes
+        std::string first_of_zero;
+        std::string first_of_one;
+    };
+    // Process 1 hands its pid to process 0 through a FIFO.
+    const Case cases[] = {
+        {0, "echo $$ >pid.txt && set -- \"$@\" -output_path tavrel-mpi-0.log.$$.part", "true"},
+        {1,
+         "read pid <pid.fifo && echo $pid >pid.txt && "
+         "set -- \"$@\" -output_path tavrel-mpi-1.log.$pid.part",
+         "echo $$ >pid.fifo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("the name of the log of process " + std::to_string(c.rank));
+        const std::string folder = dir.path("run" + std::to_string(c.rank));
+        std::filesystem::create_directory(folder);
+        ASSERT_EQ(mkfifo((folder + "/pid.fifo").c_str(), 0600), 0);
+        const ProgramResult result = mpiexec(
+            folder, {{1, args, 0, c.first_of_zero}, {1, {"-mpi", "-nogui"}, 0, c.first_of_one}});
+        ASSERT_NE(result.exit_code, kTimedOut) << "the group hung";
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(messages_only(result.out), std::vector<std::string>{}) << "no warning";
+        const std::string named = "tavrel-mpi-" + std::to_string(c.rank) + ".log." +
+                                  lines_of(read_file(folder + "/pid.txt")).at(0) + ".part";
+        EXPECT_EQ(entries_of(folder),
+                  sorted({"pid.fifo", "pid.txt", named, log_name(0), log_name(1)}));
+        EXPECT_EQ(read_file(folder + "/" + named), tree);
+        read_log(folder + "/" + log_name(0), 0, 2);
+        read_log(folder + "/" + log_name(1), 1, 2);
+    }
+}
+
+// A folder that refuses the file a log grows in (the system refuses its
+// making, as strace makes it refuse here, for the file's name alone) is a
+// warning of each process; the run still counts, and no log is left.
+TEST(MpiRunCallLog, ALogWhoseFileCannotBeMadeIsAWarning) {
+    TempDir dir;
+    const std::string input = dir.write("in.txt", kFive);
+    // strace -D leaves the traced program the shell's pid, which names the
+    // log's file.
+    const std::string refused =
+        "exec strace -D -qq -o /dev/null -P tavrel-mpi-$0.log.$$.part -e trace=openat "
+        "-e inject=openat:error=EACCES \"$@\"";
+    const std::string folder = dir.path("run");
+    std::filesystem::create_directory(folder);
+    std::string command = "cd " + quote(folder) + " && " + without_leak_check() +
+                          "timeout -k 5 300 " + quote(TAVREL_MPIEXEC);
+    for (int rank = 0; rank < 2; ++rank) {
+        command += std::string(rank == 0 ? "" : " :") + " -n 1 bash -c " + quote(refused) + " " +
+                   std::to_string(rank) + " " + quote(tavrel_bin()) + " -mpi -nogui";
+        if (rank == 0) command += " -input_path " + quote(input) + " -output_path out.tre";
+    }
+    const ProgramResult result = run_command(command + " 2>" + quote(dir.path("errors.txt")));
+    ASSERT_NE(result.exit_code, kTimedOut) << "the group hung";
+    EXPECT_EQ(result.exit_code, 0);
+    expect_clean_errors(read_file(dir.path("errors.txt")));
+    EXPECT_EQ(
+        sorted(messages_only(result.out)),
+        (std::vector<std::string>{"Warning: MPI call log tavrel-mpi-0.log could not be written",
+                                  "Warning: MPI call log tavrel-mpi-1.log could not be written"}));
+    EXPECT_EQ(entries_of(folder), std::vector<std::string>{"out.tre"});
+    EXPECT_EQ(sorted(newick_names(lines_of(read_file(folder + "/out.tre")).at(0))),
+              (std::vector<std::string>{"ape", "bat", "cat", "dog", "eel"}));
+}
+
+// A process that ends the group at once with MPI_Abort (process 1 runs out
+// of memory while process 0 waits for it) still names its log, whose last
+// call is the abort.
+TEST(MpiRunCallLog, AProcessThatAbortsTheGroupNamesItsLog) {
+    constexpr int kTaxa = 60;
+    constexpr int kLength = 200;
+    TempDir dir;
+    const std::string input = dir.write("in.txt", simulated_file(kTaxa, kLength, 11));
+    const auto group = [&](const std::string& folder) {
+        std::filesystem::create_directory(dir.path(folder));
+        BoundedRun run;
+        run.dir = dir.path(folder);
+        run.args = {TAVREL_MPIEXEC, "-n",          "2",   TAVREL_FAILING_NEW_BIN, "-mpi",
+                    "-nogui",       "-input_path", input, "-output_path",         "out.tre"};
+        run.environment = {"TAVREL_FAIL_NEW_RANK=1"};
+        run.bound_msecs = allocationsweep::kBoundMsecs;
+        return run;
+    };
+    BoundedResult plain;
+    const long long count = allocationsweep::count_allocations(group("counted"), &plain);
+    ASSERT_EQ(status_text(plain.wait_status), "exit code 0") << plain.err;
+    ASSERT_GT(count, 100);
+
+    // Half way, process 1 holds the input, which process 0 has shared.
+    BoundedRun failing = group("failing");
+    failing.environment.push_back("TAVREL_FAIL_NEW_AT=" + std::to_string(count / 2));
+    const BoundedResult result = run_bounded(failing);
+    ASSERT_FALSE(result.timed_out) << result.hang_report;
+    EXPECT_EQ(status_text(result.wait_status), "exit code 1") << result.err;
+    expect_clean_errors(result.err, GroupEnd::aborted);
+    const std::vector<std::string> said = allocationsweep::said(result.out);
+    ASSERT_EQ(said.size(), 1u);
+    const std::vector<std::string> memory = allocationsweep::memory_lines(kTaxa, kLength);
+    EXPECT_NE(std::find(memory.begin(), memory.end(), said[0]), memory.end()) << said[0];
+    EXPECT_EQ(read_file(failing.dir + "/out.tre"), "");
+    ASSERT_TRUE(file_exists(failing.dir + "/" + log_name(1)));
+    read_log(failing.dir + "/" + log_name(1), 1, 2, "MPI_Abort");
 }
 
 TEST(MpiRun, FastAndStraightforwardFormsWriteTheProgramsLineUnderMpiexec) {

@@ -36,11 +36,17 @@ TEST(ShownText, EscapesWhatATerminalWouldNotShowAsWritten) {
         {"\xe0\x80\xaf", "\\xe0\\x80\\xaf"},
         {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
         {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+        {"\xf0\x80\x80\x80", "\\xf0\\x80\\x80\\x80"},
+        {"\xf0\x8f\xbf\xbf", "\\xf0\\x8f\\xbf\\xbf"},
+        // U+10000, the first character of four bytes, just past them.
+        {"\xf0\x90\x80\x80", "\xf0\x90\x80\x80"},
         // Valid, but shown as nothing or as a line break.
         {"\xef\xbb\xbf"
          "3",
          "\\xef\\xbb\\xbf3"},
+        {"a\u0080b", "a\\xc2\\x80b"},
         {"a\u0085b", "a\\xc2\\x85b"},
+        {"a\u009fb", "a\\xc2\\x9fb"},
         {"a\u2028b\u2029", "a\\xe2\\x80\\xa8b\\xe2\\x80\\xa9"},
         // A no-break space is visible enough.
         {"a\u00a0b", "a\u00a0b"},

@@ -59,6 +59,15 @@ bool file_exists(const std::string& path) {
     return std::filesystem::exists(path);
 }
 
+std::vector<std::string> entries_of(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -187,7 +196,7 @@ int lock_waiters(const std::string& path) {
 namespace {
 
 // The entries of a folder of /proc, which may go while they are read.
-std::vector<std::filesystem::path> entries_of(const std::filesystem::path& folder) {
+std::vector<std::filesystem::path> proc_entries_of(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> entries;
     std::error_code error;
     std::filesystem::directory_iterator it(folder, error);
@@ -221,10 +230,10 @@ bool is_number(const std::string& name) {
 }  // namespace
 
 OpenForWriting process_writing(const std::string& path, pid_t besides) {
-    for (const std::filesystem::path& process : entries_of("/proc")) {
+    for (const std::filesystem::path& process : proc_entries_of("/proc")) {
         const std::string pid = process.filename().string();
         if (!is_number(pid) || std::stoi(pid) == getpid() || std::stoi(pid) == besides) continue;
-        for (const std::filesystem::path& entry : entries_of(process / "fd")) {
+        for (const std::filesystem::path& entry : proc_entries_of(process / "fd")) {
             std::error_code error;
             if (std::filesystem::read_symlink(entry, error).string() != path) continue;
             const std::string fd = entry.filename().string();
@@ -420,7 +429,7 @@ std::vector<pid_t> children_named(pid_t parent, const std::string& name) {
 
 std::vector<ProcessInfo> running_processes() {
     std::vector<ProcessInfo> processes;
-    for (const std::filesystem::path& entry : entries_of("/proc")) {
+    for (const std::filesystem::path& entry : proc_entries_of("/proc")) {
         const std::string pid = entry.filename().string();
         if (!is_number(pid)) continue;
         const std::vector<std::string> fields = stat_fields(first_line(entry / "stat"));
@@ -546,6 +555,45 @@ std::string simulated_file(int taxa, int length, unsigned seed) {
     return file.str();
 }
 
+ProgramResult run_held_at_output(const ChildSpec& spec, OutputPipe* pipe,
+                                 const std::function<void()>& while_held, int bound_msecs) {
+    ChildProcess run(spec);
+    const auto ended = [&] { return run.has_ended(); };
+    const bool held = poll_until([&] { return pipe->full() || ended(); }, bound_msecs) && !ended();
+    EXPECT_TRUE(held) << "the run was not held at its output";
+    if (held) while_held();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound_msecs);
+    const std::string& text =
+        pipe->read_until([&] { return ended() || std::chrono::steady_clock::now() > deadline; });
+    const bool done = ended();
+    EXPECT_TRUE(done) << "the run did not end";
+    // What it started and left behind goes with it (mpiexec's processes).
+    run.end_group();
+    run.wait_for_end();
+    return {held && done ? run.exit_code() : -1, lines_of(text)};
+}
+
+RepeatedNamesFile repeated_names_file(int names) {
+    constexpr int kLength = 12;
+    RepeatedNamesFile file;
+    file.text = std::to_string(2 * names) + " " + std::to_string(kLength) + "\n";
+    for (int i = 0; i < 2 * names; ++i) {
+        const int name = i % names;
+        // Every taxon a sequence of its own: its number in base 4.
+        std::string sequence;
+        for (int j = 0; j < kLength; ++j) sequence += "ACGT"[(i >> (2 * j)) % 4];
+        file.text += "taxon_bearing_a_name_that_another_taxon_bears_too_" + std::to_string(name) +
+                     " " + sequence + "\n";
+    }
+    for (int name = 0; name < names; ++name) {
+        file.warnings.push_back(
+            "Warning: taxon name taxon_bearing_a_name_that_another_taxon_bears_too_" +
+            std::to_string(name) + " appears more than once (taxa " + std::to_string(name + 1) +
+            " and " + std::to_string(names + name + 1) + ")");
+    }
+    return file;
+}
+
 std::string repeated_sequence_file(int taxa, int length) {
     std::string sequence(length, 'A');
     for (int j = 0; j < length; ++j) sequence[j] = "ACGT"[(j * 7 + j / 3) % 4];
@@ -600,6 +648,18 @@ OutputPipe::OutputPipe() {
     read_ = ends[0];
     write_ = ends[1];
     EXPECT_EQ(fcntl(read_, F_SETFL, O_NONBLOCK), 0);
+}
+
+OutputPipe::OutputPipe(const std::string& fifo) {
+    EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0) << fifo;
+    // The reader first: a writer's open of a FIFO without one fails.
+    read_ = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    write_ = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_GE(read_, 0) << fifo;
+    EXPECT_GE(write_, 0) << fifo;
+    EXPECT_EQ(fcntl(write_, F_SETFL, fcntl(write_, F_GETFL) & ~O_NONBLOCK), 0);
+    const long page = sysconf(_SC_PAGESIZE);
+    EXPECT_EQ(fcntl(write_, F_SETPIPE_SZ, static_cast<int>(page)), page);
 }
 
 OutputPipe::~OutputPipe() {

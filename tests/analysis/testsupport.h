@@ -33,6 +33,8 @@ private:
 
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
+// The names in a folder, sorted.
+std::vector<std::string> entries_of(const std::string& folder);
 std::vector<std::string> lines_of(const std::string& text);
 // Whether `line` is the line of a step of a run's recursion, "Num_seqs: N".
 bool is_step_line(const std::string& line);
@@ -206,6 +208,10 @@ private:
 class OutputPipe {
 public:
     OutputPipe();
+    // The same over a FIFO made at `fifo`, for a program that opens it by
+    // name, holding a page at most: a program waits for its reader after a
+    // few lines.
+    explicit OutputPipe(const std::string& fifo);
     ~OutputPipe();
     OutputPipe(const OutputPipe&) = delete;
     OutputPipe& operator=(const OutputPipe&) = delete;
@@ -234,6 +240,24 @@ private:
     int write_ = -1;
     std::string text_;
 };
+
+// Runs `spec` to its end, or for `bound_msecs` at most, while the program
+// writes its standard output (that of the process under test) into `pipe`,
+// which is read only once it is full: then the program waits to write, and
+// `while_held` is called. Gives the exit code (-1 for a run that was never
+// held or did not end) and the lines the pipe took.
+ProgramResult run_held_at_output(const ChildSpec& spec, OutputPipe* pipe,
+                                 const std::function<void()>& while_held, int bound_msecs);
+
+// A sequence file of 2 x `names` taxa in which every name is borne by two,
+// and the warnings a run prints right after it has read the file, one per
+// name: a run whose standard output is not read waits there, its input
+// read and closed, its tree file not yet written.
+struct RepeatedNamesFile {
+    std::string text;
+    std::vector<std::string> warnings;
+};
+RepeatedNamesFile repeated_names_file(int names);
 
 // How many requests wait for a lock on the file at `path` (Linux lists
 // them in /proc/locks as "->" lines with the file's device and inode).
