@@ -146,6 +146,17 @@ void GlowViewManipulator::EndDrag(float x, float y) {
     dragState_ = notDragging;
 }
 
+void GlowViewManipulator::OnDeactivate() {
+    GlowViewTransform::OnDeactivate();
+    if (dragState_ == notDragging) return;
+    // No release will come: the transform stays where the last point put
+    // it, the idle ticks that repeat that point stop, and no spin follows.
+    Glow::RemoveIdleReceiver(&idleReceiver_);
+    spinPending_ = false;
+    spinHistory_.Clear();
+    dragState_ = notDragging;
+}
+
 void GlowViewManipulator::SetSpinnable(bool spinnable) {
     if (!spinnable && spinnable_) {
         GetTransformData()->StopSpin();

@@ -52,7 +52,9 @@ public:
 // A view transform driven by mouse drags given in the square from -1 to 1 (x right, y up):
 // rotation on a virtual ball filling the unit circle, optionally about one of a set of axes;
 // translation parallel to the screen; scaling with the vertical movement. A spinnable
-// manipulator keeps the scene turning after a rotation drag released while moving.
+// manipulator keeps the scene turning after a rotation drag released while moving. A drag
+// under way ends when the manipulator becomes inactive (a modal window blocks its window,
+// which then gets no release): where the mouse was last, without a spin.
 class GlowViewManipulator : public GlowViewTransform {
 public:
     enum { notDragging = 0, rotationDrag = 1, translationDrag = 2, scaleDrag = 3 };
@@ -86,6 +88,8 @@ public:
 protected:
     // Overlay, spin bookkeeping, then the pop of the view transform's push.
     void OnEndPaint() override;
+    // Ends a drag under way.
+    void OnDeactivate() override;
 
 private:
     friend class Glow_ViewManip_IdleReceiver;

@@ -33,6 +33,7 @@ GlowWidgetRoot::~GlowWidgetRoot() {
         w->UnregisterMouseEvents();
     }
     focus_ = nullptr;
+    waitingFocus_ = nullptr;
     while (!keyboardWidgets_.empty()) {
         GlowWidget* w = keyboardWidgets_.front();
         keyboardWidgets_.erase(keyboardWidgets_.begin());
@@ -46,6 +47,7 @@ void GlowWidgetRoot::Init(GlowSubwindow* subwindow, GlowColor backColor) {
     subwindow_ = subwindow;
     backColor_ = backColor;
     focus_ = nullptr;
+    waitingFocus_ = nullptr;
     for (GlowWidget*& w : buttonWidgets_) w = nullptr;
 }
 
@@ -62,8 +64,11 @@ void GlowWidgetRoot::UnregisterMouseWidget(GlowWidget* widget) {
 }
 
 void GlowWidgetRoot::RegisterKeyboardWidget(GlowWidget* widget) {
-    if (widget != nullptr && !Contains(keyboardWidgets_, widget)) {
-        keyboardWidgets_.push_back(widget);
+    if (widget == nullptr || Contains(keyboardWidgets_, widget)) return;
+    keyboardWidgets_.push_back(widget);
+    if (widget == waitingFocus_) {
+        waitingFocus_ = nullptr;
+        if (focus_ == nullptr) SetKeyboardFocus(widget);
     }
 }
 
@@ -83,12 +88,21 @@ GlowWidget* GlowWidgetRoot::NextFocus(GlowWidget* from, GlowWidget* leaving) con
 }
 
 void GlowWidgetRoot::UnregisterKeyboardWidget(GlowWidget* widget) {
+    // Still visible and still taking keys, it leaves only for being
+    // inactive, and comes back when it is active again.
+    const bool onlyInactive = widget != nullptr && !widget->IsActive() && widget->IsVisible() &&
+                              widget->ReceivesKeyboard();
+    if (widget == waitingFocus_ && !onlyInactive) waitingFocus_ = nullptr;
     const auto it = std::find(keyboardWidgets_.begin(), keyboardWidgets_.end(), widget);
     if (it == keyboardWidgets_.end()) return;
     if (focus_ == widget) {
         widget->SetFocusState(false);
         focus_ = NextFocus(widget, widget);
-        if (focus_ != nullptr) focus_->SetFocusState(true);
+        if (focus_ != nullptr) {
+            focus_->SetFocusState(true);
+        } else if (onlyInactive) {
+            waitingFocus_ = widget;
+        }
     }
     // Passing the focus on changes no list: the widget is still where it
     // was found.
@@ -99,10 +113,12 @@ void GlowWidgetRoot::ForgetWidget(GlowWidget* widget) {
     UnregisterKeyboardWidget(widget);
     UnregisterMouseWidget(widget);
     if (focus_ == widget) focus_ = nullptr;
+    if (waitingFocus_ == widget) waitingFocus_ = nullptr;
 }
 
 bool GlowWidgetRoot::SetKeyboardFocus(GlowWidget* widget) {
     if (widget == nullptr) {
+        waitingFocus_ = nullptr;
         if (focus_ != nullptr) {
             focus_->SetFocusState(false);
             focus_ = nullptr;
@@ -110,6 +126,7 @@ bool GlowWidgetRoot::SetKeyboardFocus(GlowWidget* widget) {
         return true;
     }
     if (!Contains(keyboardWidgets_, widget)) return false;
+    waitingFocus_ = nullptr;
     if (widget == focus_) return true;
     if (focus_ != nullptr) focus_->SetFocusState(false);
     focus_ = widget;
@@ -121,6 +138,7 @@ void GlowWidgetRoot::AdvanceKeyboardFocus() {
     if (keyboardWidgets_.empty()) return;
     GlowWidget* next = NextFocus(focus_, nullptr);
     if (next == nullptr) return;  // nobody else can take it
+    waitingFocus_ = nullptr;
     if (focus_ != nullptr) focus_->SetFocusState(false);
     focus_ = next;
     focus_->SetFocusState(true);

@@ -57,6 +57,14 @@ public:
     void UnregisterKeyboardWidget(GlowWidget* widget);
 
     // A widget that is not in the focus ring is refused (false).
+    //
+    // When the focused widget leaves the ring only for being inactive and
+    // no other widget can take the focus (so it is while a modal window
+    // blocks the window: every widget is inactive), the focus waits for it:
+    // the widget holds the focus again when it rejoins, unless the focus
+    // has been given meanwhile. A widget that leaves for another reason
+    // (hidden, deleted, no longer taking keys) passes the focus on, or
+    // leaves none.
     bool SetKeyboardFocus(GlowWidget* widget);
     void AdvanceKeyboardFocus();
     GlowWidget* GetKeyboardFocus() const { return focus_; }
@@ -101,6 +109,8 @@ private:
     std::vector<GlowWidget*> mouseWidgets_;
     std::vector<GlowWidget*> keyboardWidgets_;
     GlowWidget* focus_ = nullptr;
+    // The widget that the focus waits for (see SetKeyboardFocus), or null.
+    GlowWidget* waitingFocus_ = nullptr;
     GlowWidget* buttonWidgets_[3] = {nullptr, nullptr, nullptr};
     GlowSubwindow* subwindow_ = nullptr;
     // 0 until GLUT reports a size.

@@ -2,8 +2,9 @@
 // server of each case's own, with the window manager openbox or without
 // one, driven with real X clicks and keys. A message stays above the
 // window it belongs to and Enter closes it, a maximised message takes the
-// click where its "OK" is drawn, and messages that open together or that
-// are long can be read, "OK" and all.
+// click where its "OK" is drawn, messages that open together or that are
+// long can be read, "OK" and all, and a drag in the tree view that a
+// message cuts off ends with it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,6 +34,11 @@ constexpr const char* kSuccess = "Success Message";
 constexpr int kBevelRoom = 4;
 // A spot of the tree view, where a click does nothing but reach the window.
 constexpr Spot kTreeSpot{500, 225};
+// A window that waits for events uses at most this share of a processor
+// beside a thread that spins for kIdleSpinSeconds (one that spins uses
+// about as much as that thread).
+constexpr double kIdleShare = 0.1;
+constexpr double kIdleSpinSeconds = 1.0;
 
 Spot Middle(const Area& area) {
     return {area.x + area.width / 2, area.y + area.height / 2};
@@ -191,14 +197,17 @@ TEST_F(DesktopTest, AMessageStaysAboveItsWindowAndEnterClosesIt) {
 }
 
 // A message that the window manager maximises shows its text and its
-// "OK" at the bottom left of the screen; a click on "OK" there closes it.
+// "OK" at the bottom left of the screen; a click on "OK" there closes it,
+// and so does a press that moves a few pixels over "OK" before its release.
 TEST_F(DesktopTest, AMaximisedMessageTakesTheClickWhereItsOkIsDrawn) {
     const struct {
         const char* what;
         bool horizontally;
+        int moved;  // pixels right and down between the press and the release
     } cases[] = {
-        {"maximised", true},
-        {"maximised vertically", false},
+        {"maximised", true, 0},
+        {"maximised vertically", false, 0},
+        {"maximised, moved before the release", true, 3},
     };
     const Size laidOut = MessageSize("Invalid Path");
     for (const auto& c : cases) {
@@ -221,8 +230,65 @@ TEST_F(DesktopTest, AMaximisedMessageTakesTheClickWhereItsOkIsDrawn) {
             },
             kShowMsecs));
         guitest::SaveScreen(std::string("message_") + (c.horizontally ? "maximised" : "tall"));
-        ASSERT_TRUE(guitest::ClickOnScreen(Middle(face)));
+        const Spot ok = Middle(face);
+        const std::string moved = std::to_string(c.moved);
+        ASSERT_TRUE(glowtest::Xdotool("mousemove " + std::to_string(ok.x) + " " +
+                                      std::to_string(ok.y) + " mousedown 1 mousemove_relative " +
+                                      moved + " " + moved + " mouseup 1"));
         EXPECT_TRUE(guitest::WaitUntilNoWindow(kError)) << "\"OK\" does nothing where it is drawn";
+        Quit(*d);
+    }
+}
+
+// The program waits for events: it uses next to no processor time.
+void ExpectIdle(pid_t pid, const char* when) {
+    const double share = guitest::CpuShareWhileSpinning(pid, kIdleSpinSeconds);
+    EXPECT_GE(share, 0.0) << when;
+    EXPECT_LT(share, kIdleShare) << "busy " << when;
+}
+
+// A drag in the tree view that a message cuts off (the run ends in an
+// error while the button is held down) ends when the message opens: the
+// window waits for events, with the message up and once it is closed,
+// instead of keeping a processor busy.
+TEST_F(DesktopTest, ADragThatAMessageCutsOffEndsWithIt) {
+    const struct {
+        const char* what;
+        bool withManager;
+    } cases[] = {
+        {"openbox", true},
+        {"no window manager", false},
+    };
+    const std::string fifo = dir.path("input.seq");
+    const std::string treeFile = dir.path("input.seq.tre");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(guitest::MakeFifo(fifo));
+        // Every write of the tree fails: the run ends with a message.
+        std::filesystem::remove(treeFile);
+        std::filesystem::create_symlink("/dev/full", treeFile);
+        const auto d = Start(c.withManager);
+        ASSERT_FALSE(d->Window().empty());
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.open));
+        ASSERT_EQ(guitest::AnswerMessage(), kSuccess);
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.run));
+        const int input = guitest::WriterOnceTheRunReads(fifo);
+        ASSERT_GE(input, 0);
+        ASSERT_TRUE(glowtest::Xdotool(
+            "mousemove --window " + d->Window() + " " + std::to_string(kTreeSpot.x) + " " +
+            std::to_string(kTreeSpot.y) + " mousedown 1 mousemove_relative 30 20"));
+        ASSERT_TRUE(guitest::WriteAndClose(input, "2 4\na ACGT\nb ACGA\n"));
+        const std::string message = guitest::WaitForWindow(kError);
+        ASSERT_FALSE(message.empty());
+        // Painted: the event that opened it is over.
+        ASSERT_TRUE(guitest::WaitFor([&] { return guitest::ButtonFaceShown(message).width > 0; },
+                                     kShowMsecs));
+        ASSERT_TRUE(glowtest::Xdotool("mousemove_relative 10 10 mouseup 1"));
+        const pid_t pid = d->Program().Pid();
+        ExpectIdle(pid, "under the message");
+        ASSERT_TRUE(guitest::KeysTo(message, "Return"));
+        ASSERT_TRUE(guitest::WaitUntilNoWindow(kError));
+        ExpectIdle(pid, "once the message is closed");
         Quit(*d);
     }
 }

@@ -269,6 +269,26 @@ TEST_F(TreeViewTest, MouseButtonsFollowTheDragRules) {
     EXPECT_FLOAT_EQ(data->GetScale(), 1.0f);  // released back at the start
 }
 
+// A drag that a modal window cuts off (its release goes nowhere: the view
+// takes no mouse events while it is blocked) is over: once the modal
+// window goes, a click in the view is a click, and leaves the tree as the
+// drag left it.
+TEST_F(TreeViewTest, AClickAfterAModalWindowCutOffADragIsAClick) {
+    glowtest::SendMouse(view, 0, kDown, kCentreX, kCentreY);
+    glowtest::SendMotion(view, kCentreX + 60, kCentreY + 40);
+    const glow::Quaternionf turned = data->GetRotation();
+    glow::GlowWindow modal("modal", 0, 0, 50, 50, glow::GlowDisplayMode::doubleBuffer,
+                           glow::GlowEventMask());
+    glow::Glow::PushModal(&modal);
+    glow::Glow::EndEvent();
+    glow::Glow::PopModal();
+    glow::Glow::EndEvent();
+    glowtest::SendMouse(view, 0, kDown, kCentreX - 100, kCentreY);
+    glowtest::SendMouse(view, 0, kUp, kCentreX - 100, kCentreY);
+    EXPECT_EQ(data->GetRotation(), turned);
+    EXPECT_FALSE(view->manipulator->IsDragging());
+}
+
 TEST_F(TreeViewTest, NormalizedCoordinatesAndReshape) {
     struct Case {
         int x, y;

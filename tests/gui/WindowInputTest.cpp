@@ -1,6 +1,7 @@
 // What a user types into the real program's window, with real X keys: keys
 // typed while the pointer rests over any part of the main window, with and
-// without a window manager, and a file name with a letter outside ASCII.
+// without a window manager, keys typed after a message has closed, and a
+// file name with a letter outside ASCII.
 // Each case has an X server of its own, and a folder of its own.
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 // Last: Xlib's macros (None, Status) would rename what the headers above declare.
 #include <X11/Xlib.h>
 
+using guitest::PaletteSpots;
 using guitest::Spot;
 using guitest::WindowProgram;
 
@@ -142,6 +144,92 @@ TEST_F(WindowInputTest, KeysTypedOverAnyPartOfTheWindowReachTheFocusedField) {
         ASSERT_TRUE(program.WaitForExit(guitest::kQuitMsecs));
         EXPECT_EQ(program.ExitCode(), 0);
         EXPECT_EQ(program.Errors(), "");
+    }
+}
+
+// Once a message has closed, the field that held the keyboard focus holds
+// it again: keys typed over the main window reach it without a click, as
+// the keys typed while the message was up reach nothing. The field shows
+// what reached it in the path that "Open Input File" opens and "Run
+// Analysis" appends the tree to (input.seq2 exists beside input.seq).
+TEST_F(WindowInputTest, AfterAMessageClosesKeysReachTheFieldThatHeldTheFocus) {
+    const struct {
+        const char* what;
+        Spot PaletteSpots::*field;  // clicked first
+        const char* typed;          // into it, before the button
+        Spot PaletteSpots::*button;
+        const char* message;  // the button's message
+        bool closedWithOk;    // else with Enter
+        const char* typedAfter;
+        const char* treeFile;  // where the run appends its tree at the end
+    } cases[] = {
+        {"epochs refused, closed with Enter", &PaletteSpots::epochsFieldEnd,
+         "BackSpace BackSpace BackSpace x", &PaletteSpots::run, "Error Message", false,
+         "BackSpace 5 0", "input.seq.tre"},
+        {"file opened, closed with OK", &PaletteSpots::inputFieldEnd, "", &PaletteSpots::open,
+         "Success Message", true, "2", "input.seq2.tre"},
+    };
+    for (const bool windowManager : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (windowManager ? ", with openbox" : ", without a window manager"));
+            TempDir here;
+            Desktop desktop(here, windowManager);
+            ASSERT_TRUE(desktop.Ready(windowManager)) << read_file(here.path("wm.log"));
+            here.write("input.seq", read_file(dir.path("input.seq")));
+            here.write("input.seq2", read_file(dir.path("input.seq")));
+            WindowProgram program(here.path(""), {tavrel_bin()});
+            const std::string window = guitest::WaitForMainWindow();
+            ASSERT_FALSE(window.empty()) << program.Errors();
+
+            ASSERT_TRUE(guitest::ClickAt(window, spots.*c.field));
+            if (*c.typed != '\0') {
+                ASSERT_TRUE(guitest::KeysTo(window, c.typed));
+            }
+            ASSERT_TRUE(guitest::ClickAt(window, spots.*c.button));
+            const std::string message = guitest::WaitForWindow(c.message);
+            ASSERT_FALSE(message.empty());
+            ASSERT_TRUE(MoveTo(window, kOverTheTree));
+            ASSERT_TRUE(guitest::KeysTo(window, "x"));
+            if (c.closedWithOk) {
+                guitest::Area face{0, 0, 0, 0};
+                ASSERT_TRUE(guitest::WaitFor(
+                    [&] {
+                        face = guitest::ButtonFaceShown(message);
+                        return face.width > 0;
+                    },
+                    guitest::kShowMsecs));
+                ASSERT_TRUE(
+                    guitest::ClickOnScreen({face.x + face.width / 2, face.y + face.height / 2}));
+            } else {
+                ASSERT_TRUE(guitest::KeysTo(message, "Return"));
+            }
+            ASSERT_TRUE(guitest::WaitUntilNoWindow(c.message));
+
+            ASSERT_TRUE(MoveTo(window, kOverTheTree));
+            ASSERT_TRUE(guitest::KeysTo(window, c.typedAfter));
+            ASSERT_TRUE(guitest::ClickAt(window, spots.open));
+            ASSERT_EQ(guitest::AnswerMessage(), "Success Message");
+            ASSERT_TRUE(guitest::ClickAt(window, spots.run));
+            // Ended by its line, or by a message that refuses it.
+            ASSERT_TRUE(guitest::WaitFor(
+                [&] {
+                    const std::vector<std::string> out = program.Output();
+                    return (!out.empty() && out.back().rfind("Tree appended to ", 0) == 0) ||
+                           !guitest::WindowsTitled("Error Message").empty();
+                },
+                guitest::kRunMsecs));
+            if (!guitest::WindowsTitled("Error Message").empty()) {
+                ADD_FAILURE() << "the run is refused: the keys did not reach the field";
+                guitest::AnswerMessage();
+            }
+            EXPECT_EQ(program.Output().back(), std::string("Tree appended to ") + c.treeFile);
+
+            ASSERT_TRUE(guitest::ClickAt(window, spots.quit));
+            ASSERT_TRUE(program.WaitForExit(guitest::kQuitMsecs));
+            EXPECT_EQ(program.ExitCode(), 0);
+            EXPECT_EQ(program.Errors(), "");
+        }
     }
 }
 

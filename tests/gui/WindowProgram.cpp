@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -183,6 +184,21 @@ double CpuSeconds(pid_t pid) {
     if (fields.size() <= kSystemTimeField) return -1.0;
     const double ticks = std::stod(fields[kUserTimeField]) + std::stod(fields[kSystemTimeField]);
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double CpuShareWhileSpinning(pid_t pid, double spinSeconds) {
+    const auto threadSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    };
+    const double before = CpuSeconds(pid);
+    const double start = threadSeconds();
+    while (threadSeconds() - start < spinSeconds) {
+    }
+    const double after = CpuSeconds(pid);
+    if (before < 0.0 || after < 0.0) return -1.0;
+    return (after - before) / spinSeconds;
 }
 
 OwnXServer::OwnXServer(const std::string& log) {

@@ -196,6 +196,13 @@ bool IsAlive(pid_t pid);
 // The processor time (user and system) a process has used so far, in
 // seconds; negative when it cannot be read.
 double CpuSeconds(pid_t pid);
+// The processor time the process uses while the calling thread spins for
+// `spinSeconds` of processor time of its own, as a share of that time. The
+// scheduler shares the processors out evenly among the threads that can
+// run, whatever the load: a process that spins meanwhile shows a share
+// near 1 (at least its share beside the test's thread), one that waits
+// for events a share near 0. Negative when its time cannot be read.
+double CpuShareWhileSpinning(pid_t pid, double spinSeconds);
 
 // A click of the left button at a spot of the window.
 bool ClickAt(const std::string& window, Spot spot);

@@ -152,6 +152,41 @@ TEST_F(DispatchTest, KeysOverAWindowThatTakesNoneReachTheOneOfItsWindowThatTakes
     delete second;
 }
 
+// While a modal window blocks a top-level window, none of its windows takes
+// keys: a key over a view of it reaches neither the window that was used
+// last nor any other of them, and once the modal window goes, it reaches
+// the window used last again.
+TEST_F(DispatchTest, KeysOverAWindowThatAModalWindowBlocksAreDropped) {
+    std::unique_ptr<RecordingWindow> top(
+        MakeWindow("top", 10, 10, 300, 200, GlowEventMask::noEvents));
+    const auto sub = [&](const char* name, int x, unsigned int mask) {
+        auto* s = new RecordingSubwindow;
+        s->name = name;
+        s->Init(top.get(), x, 20, 50, 50,
+                GlowDisplayMode::rgbBuffer | GlowDisplayMode::doubleBuffer, mask);
+        return s;
+    };
+    RecordingSubwindow* view =
+        sub("view", 0, GlowEventMask::mouseEvents | GlowEventMask::dragEvents);
+    sub("first", 100, allInput);
+    RecordingSubwindow* second = sub("second", 200, allInput);
+    std::unique_ptr<RecordingWindow> dialog(MakeWindow("dialog", 400));
+
+    glowtest::SendMouse(second, 0, GLUT_DOWN, 1, 1);
+    glowtest::SendKey(view, '1', 5, 6);
+    Glow::PushModal(dialog.get());
+    Glow::EndEvent();
+    glowtest::SendKey(view, '2', 5, 6);
+    glowtest::SendKey(top.get(), '3', 3, 30);
+    Glow::PopModal();
+    Glow::EndEvent();
+    glowtest::SendKey(view, '4', 5, 6);
+    std::vector<std::string> keys;
+    for (const std::string& s : Log())
+        if (s.find(".key ") != std::string::npos) keys.push_back(s);
+    EXPECT_EQ(keys, (std::vector<std::string>{"second.key 49 -195 6 0", "second.key 52 -195 6 0"}));
+}
+
 TEST_F(DispatchTest, EventsOfUnknownWindowsAreDropped) {
     std::unique_ptr<RecordingWindow> known(MakeWindow("known"));
     glutInitWindowSize(50, 50);

@@ -626,6 +626,49 @@ TEST_F(ManipulatorTest, RestBeforeReleaseGivesNoSpin) {
     EXPECT_EQ(Glow::NumIdleReceivers(), idleBefore);
 }
 
+// A window that a modal window blocks gets no more mouse events, so no
+// release: its drag ends when the modal window opens, as a release where
+// the mouse was last that does not move it, without a spin even after a
+// flick. The idle ticks of a rotation drag stop with it, and the next
+// press begins a drag of its own.
+TEST_F(ManipulatorTest, ADragEndsWhenAModalWindowBlocksItsWindow) {
+    const struct {
+        const char* name;
+        void (GlowViewManipulator::*begin)(float, float);
+    } drags[] = {
+        {"rotation", &GlowViewManipulator::BeginRotationDrag},
+        {"translation", &GlowViewManipulator::BeginTranslationDrag},
+        {"scale", &GlowViewManipulator::BeginScaleDrag},
+    };
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.name);
+        Make(Spinnable());
+        (manip->*drag.begin)(-0.4f, 0.1f);
+        for (int i = 1; i <= 20; ++i) Step(-0.4f + 0.03f * i, 0.1f - 0.01f * i);
+        const Vector3f t = data->GetTranslation();
+        const Quaternionf q = data->GetRotation();
+        const float s = data->GetScale();
+        CountingWindow dialog("modal", 230);
+        Glow::PushModal(&dialog);
+        Glow::EndEvent();
+        EXPECT_FALSE(manip->IsDragging());
+        EXPECT_EQ(Glow::NumIdleReceivers(), idleBefore);
+        ExpectStart(t, q, s);
+        Paint(*window);
+        EXPECT_FALSE(data->IsSpinning());
+        Glow::PopModal();
+        Glow::EndEvent();
+        manip->BeginRotationDrag(0, 0);
+        manip->InDrag(0.6f, 0);
+        const Quaternionf turn = data->GetRotation() * q.Conjugate();
+        EXPECT_NEAR(AngleOf(turn) * 57.29577951308232, 36.8698976, 1e-3)
+            << "the drag begins where the press is";
+        manip->EndDrag(0.6f, 0);
+        delete manip;
+        manip = nullptr;
+    }
+}
+
 TEST_F(ManipulatorTest, TwoAxesGiveNoSpin) {
     GlowViewManipulatorParams p = Spinnable();
     p.axisConstraints = {Vector3f(1, 0, 0), Vector3f(0, 1, 0)};

@@ -9,6 +9,7 @@
 #include "glow/widgets/GlowLabelWidget.h"
 #include "glow/widgets/GlowMessageWindow.h"
 #include "glow/widgets/GlowPushButtonWidget.h"
+#include "glow/widgets/GlowTextFieldWidget.h"
 #include "glow/widgets/Glow_FitText.h"
 #include "glow/widgets/Glow_MessageWindowButton.h"
 #include "tests/glow/widgets/GlowTextFieldTestFixture.h"
@@ -276,6 +277,43 @@ TEST_F(MessageWindowTest, TheFirstClickAfterTheDialogGoesReachesTheWindowBelow) 
     EXPECT_EQ(hits.count, 1);
 }
 
+// The field that held the keyboard focus in the window that a message
+// blocked holds it again once the message goes: its caret blinks, and keys
+// typed over the window reach it (the window itself takes none), as Tab
+// does; while the message is up they reach nothing.
+TEST_F(MessageWindowTest, TheFieldThatHeldTheFocusHoldsItAgainOnceTheMessageGoes) {
+    glow::GlowTextFieldParams params;
+    params.x = 20;
+    params.width = 100;
+    params.y = 20;
+    params.text = "100";
+    auto* first = new glow::GlowTextFieldWidget(sub, params);
+    params.y = 60;
+    params.text = "0.5";
+    auto* second = new glow::GlowTextFieldWidget(sub, params);
+    End();
+    second->GrabKeyboardFocus();
+    End();
+    GlowMessageWindow* w = Make("OK");
+    Glow::PushModal(w);
+    End();
+    // Focus changes are told at the end of the next event, a repaint say.
+    Paint();
+    EXPECT_FALSE(second->BlinkTask().IsPending());
+    glowtest::SendKey(window, 'x');
+    EXPECT_STREQ(second->GetText(), "0.5");
+    WindowKey(w, 13);
+    ASSERT_TRUE(Gone());
+    Paint();
+    EXPECT_TRUE(second->HasKeyboardFocus());
+    EXPECT_TRUE(second->BlinkTask().IsPending());
+    glowtest::SendKey(window, '7');
+    EXPECT_STREQ(second->GetText(), "70.5");
+    glowtest::SendKey(window, '\t');
+    EXPECT_FALSE(second->HasKeyboardFocus());
+    EXPECT_TRUE(first->HasKeyboardFocus());
+}
+
 TEST_F(MessageWindowTest, OnlyOneMessageEvenWhenTwoButtonsAreHitInOneEvent) {
     GlowMessageWindow* w = Make("Yes\tNo");
     w->Button(0)->Hit(0, 0);
@@ -352,6 +390,46 @@ TEST_F(MessageWindowTest, ALongTextFitsTheScreen) {
             })) << w->GetGlutState(GLUT_WINDOW_X)
                 << ", " << w->GetGlutState(GLUT_WINDOW_Y);
         }
+        WindowKey(w, 13);
+        EXPECT_TRUE(Gone());
+    }
+}
+
+// A message asked for where it would pass an edge of the screen moves back
+// onto the screen along that axis alone; one that fits stays where it was
+// asked for.
+TEST_F(MessageWindowTest, AMessagePastAnEdgeOfTheScreenMovesOntoIt) {
+    const int screenWidth = glutGet(GLUT_SCREEN_WIDTH);
+    const int screenHeight = glutGet(GLUT_SCREEN_HEIGHT);
+    const struct {
+        const char* name;
+        int x, y;
+        bool movesLeft, movesUp;
+    } cases[] = {
+        {"on the screen", 100, 100, false, false},
+        {"its right edge off", screenWidth - 50, 100, true, false},
+        {"its bottom edge off", 100, screenHeight - 30, false, true},
+        {"both edges off", screenWidth - 50, screenHeight - 30, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* w =
+            new GlowMessageWindow("Error Message", c.x, c.y, "Something happened", "OK", &receiver);
+        id = w->WindowId();
+        End();
+        ASSERT_TRUE(glowtest::WaitUntilMapped(w));
+        // Where it stands along one axis: moved back just far enough for
+        // the window and a frame about it, or where it was asked for.
+        const auto placed = [](int at, int asked, int size, int screen, bool moves) {
+            return moves ? at < asked && at + size <= screen && at > screen / 2 : at == asked;
+        };
+        EXPECT_TRUE(glowtest::PumpUntil([&] {
+            return placed(w->GetGlutState(GLUT_WINDOW_X), c.x, w->FixedWidth(), screenWidth,
+                          c.movesLeft) &&
+                   placed(w->GetGlutState(GLUT_WINDOW_Y), c.y, w->FixedHeight(), screenHeight,
+                          c.movesUp);
+        })) << w->GetGlutState(GLUT_WINDOW_X)
+            << ", " << w->GetGlutState(GLUT_WINDOW_Y);
         WindowKey(w, 13);
         EXPECT_TRUE(Gone());
     }

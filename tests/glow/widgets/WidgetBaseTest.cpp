@@ -362,6 +362,83 @@ TEST_F(WidgetBase, FocusPassesOverWidgetsOnTheirWayOut) {
     EXPECT_TRUE(c->HasKeyboardFocus());
 }
 
+// While a modal window blocks the widgets' window, nobody can take the
+// focus: it waits for the widget that held it, which holds it again (and
+// hears so) once the window is active again, so that keys reach it. The
+// focus that another widget took, or a widget that left the ring for
+// another reason meanwhile, is not given back.
+TEST_F(WidgetBase, TheFocusComesBackWhenTheBlockedWindowIsActiveAgain) {
+    struct Case {
+        const char* name;
+        bool blockTheWindow;  // else b alone is deactivated
+        std::function<void(Probe*& b)> meanwhile;
+        const char* focused;  // afterwards: "a", "b" or "" for none
+    };
+    const Case cases[] = {
+        {"the window blocked", true, [](Probe*&) {}, "b"},
+        {"the window blocked, b hidden and shown", true,
+         [](Probe*& b) {
+             b->Hide();
+             b->Show();
+         },
+         ""},
+        {"the window blocked, b out of the ring and back", true,
+         [](Probe*& b) {
+             b->UnregisterKeyboardEvents();
+             b->RegisterKeyboardEvents();
+         },
+         ""},
+        {"the window blocked, b deleted", true,
+         [](Probe*& b) {
+             delete b;
+             b = nullptr;
+         },
+         ""},
+        {"b alone deactivated: a takes the focus", false, [](Probe*&) {}, "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log caseLog;
+        auto* a = new Probe(Root(), nullptr, "a", &caseLog, 10, 10, 20, 20);
+        auto* b = new Probe(Root(), nullptr, "b", &caseLog, 40, 10, 20, 20);
+        for (Probe* p : {a, b}) p->RegisterKeyboardEvents();
+        b->GrabKeyboardFocus();
+        EndEvent();
+        glow::GlowWindow dialog("dialog", 400, 0, 50, 50, glow::GlowDisplayMode::doubleBuffer,
+                                glow::GlowEventMask());
+        if (c.blockTheWindow) {
+            glow::Glow::PushModal(&dialog);
+        } else {
+            b->Deactivate();
+        }
+        EndEvent();
+        EXPECT_EQ(Root()->GetKeyboardFocus(), c.blockTheWindow ? nullptr : a);
+        c.meanwhile(b);
+        EndEvent();
+        if (c.blockTheWindow) {
+            glow::Glow::PopModal();
+        } else {
+            b->Activate();
+        }
+        EndEvent();
+        caseLog.clear();
+        EndEvent();
+        const std::string focused = c.focused;
+        Probe* const expected = focused == "a" ? a : focused == "b" ? b : nullptr;
+        EXPECT_EQ(Root()->GetKeyboardFocus(), expected);
+        if (b != nullptr) {
+            EXPECT_EQ(b->HasKeyboardFocus(), focused == "b");
+        }
+        Key('k');
+        if (focused == "b") {
+            EXPECT_EQ(caseLog, (Log{"b.GotFocus", "b.Key(107,-35,-5,0)"}));
+        }
+        delete a;
+        delete b;
+        EndEvent();
+    }
+}
+
 TEST_F(WidgetBase, KeyboardFiltersStopKeys) {
     class EnterStopper : public glow::GlowWidgetKeyboardFilter {
     public:
