@@ -2,6 +2,7 @@
 
 #include "analysis/analysissettings.h"
 #include "analysis/analysisstatus.h"
+#include "analysis/tuningsettings.h"
 
 class ProcessGroup;
 
@@ -15,10 +16,11 @@ class ProcessGroup;
 // Each setting travels as int words, each beside its complement, so that
 // the largest of both gives the largest and the smallest word over all
 // processes: they are equal exactly when every process has the same value.
+// The words follow the table of tuning settings (tuningsettings.h): a whole
+// number or the model in one word, a real number in two.
 class SettingsAgreement {
 public:
-    // A process that takes part with its tuning settings (epochs, model and
-    // the real numbers of tuningsettings.h) and its front end.
+    // A process that takes part with its tuning settings and its front end.
     SettingsAgreement(const AnalysisSettings& settings, bool front_end);
     // A process that refused its own settings: it brings its exit code and
     // takes no part in the comparison.
@@ -33,25 +35,34 @@ public:
     bool front_end() const { return words_[kFrontEnd] != 0; }
     // After agree(): the first setting that differs between processes, as
     // the line process 0 shows (other processes end silently); success
-    // when all agree.
+    // when all agree. The whole numbers come first, then the model, then
+    // the real numbers, each kind in the table's order.
     AnalysisStatus differences(int rank) const;
 
 private:
     static constexpr int kRefusal = 0;
     static constexpr int kFrontEnd = 1;
-    static constexpr int kEpochs = 2;
-    static constexpr int kModel = 4;
-    static constexpr int kRates = 6;
-    // Two words per double, each beside its complement; the real-number
-    // settings in the table's order.
-    static constexpr int kWordsPerDouble = 4;
-    static constexpr int kDoubles = 3;
-    static constexpr int kWords = kRates + kDoubles * kWordsPerDouble;
+    // The first word of the settings.
+    static constexpr int kSettings = 2;
+    // A word beside its complement; a double in two such pairs.
+    static constexpr int kWordsPerInt = 2;
+    static constexpr int kWordsPerDouble = 2 * kWordsPerInt;
+    // Room for every setting, were each a double; the words in use are
+    // those of the settings the table holds.
+    static constexpr int kMostWords = kSettings + kTuningSettingCount * kWordsPerDouble;
+
+    // The words of a setting of `kind`.
+    static int words_of(TuningSetting::Kind kind);
+    // Calls visit(setting, at) for each setting with its first word, in the
+    // order of the comparison, and gives the number of words in use.
+    template <typename Visit>
+    static int lay_out(const Visit& visit);
+    static int word_count();
 
     void put(int at, int value);
     void put_double(int at, double value);
     bool same(int at) const;
     int smallest(int at) const { return ~words_[at + 1]; }
 
-    int words_[kWords];
+    int words_[kMostWords];
 };

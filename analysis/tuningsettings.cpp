@@ -75,48 +75,89 @@ std::string model_default() {
     return distance_model_of(AnalysisSettings().distance_metric)->name;
 }
 
-// Epochs from 1 to the largest int; the refusal shows the setting as given.
-AnalysisStatus epochs_refusal(const std::string& shown) {
-    return AnalysisStatus::failure(refusal_start("epochs") + "a whole number from 1 to " +
-                                   std::to_string(INT_MAX) + ", not " + shown);
+// The row of the whole-number setting whose field is `field`: its name and
+// bounds.
+template <int AnalysisSettings::*field>
+const TuningSetting& whole_setting() {
+    const TuningSetting* found = nullptr;
+    for (const TuningSetting& setting : kTuningSettings) {
+        if (setting.whole == field) found = &setting;
+    }
+    tavrel_assert(found != nullptr);
+    return *found;
 }
 
-AnalysisStatus read_epochs(const char* text, AnalysisSettings* settings) {
+// The refusal of a whole number outside its bounds shows the setting as
+// given.
+AnalysisStatus whole_refusal(const TuningSetting& setting, const std::string& shown) {
+    return AnalysisStatus::failure(refusal_start(setting.name) + "a whole number from " +
+                                   std::to_string(setting.lowest) + " to " +
+                                   std::to_string(setting.highest) + ", not " + shown);
+}
+
+bool within(const TuningSetting& setting, int value) {
+    return value >= setting.lowest && value <= setting.highest;
+}
+
+// The whole-number settings: read by their true value, so that a text
+// beyond the int range is refused rather than wrapped.
+template <int AnalysisSettings::*field>
+AnalysisStatus read_whole(const char* text, AnalysisSettings* settings) {
+    const TuningSetting& setting = whole_setting<field>();
     int value = 0;
-    if (!read_leading_int(text, &value) || value < 1) return epochs_refusal(shown_text(text));
-    settings->epochs = value;
+    if (!read_leading_int(text, &value) || !within(setting, value)) {
+        return whole_refusal(setting, shown_text(text));
+    }
+    settings->*field = value;
     return AnalysisStatus::success();
 }
 
-AnalysisStatus check_epochs(const AnalysisSettings& settings) {
-    if (settings.epochs >= 1) return AnalysisStatus::success();
-    return epochs_refusal(std::to_string(settings.epochs));
+template <int AnalysisSettings::*field>
+AnalysisStatus check_whole(const AnalysisSettings& settings) {
+    const TuningSetting& setting = whole_setting<field>();
+    if (within(setting, settings.*field)) return AnalysisStatus::success();
+    return whole_refusal(setting, std::to_string(settings.*field));
 }
 
-std::string epochs_default() {
-    return std::to_string(AnalysisSettings().epochs);
+template <int AnalysisSettings::*field>
+std::string whole_default() {
+    return std::to_string(AnalysisSettings().*field);
 }
+
+// A row of each kind, with the functions of its kind made for its field.
+// clang-format off
+template <double AnalysisSettings::*field>
+constexpr TuningSetting real_number(const char* name, const char* label,
+                                    AnalysisStatus (*check)(const AnalysisSettings&)) {
+    return {name, TuningSetting::Kind::real, field, nullptr, 0, 0, label,
+            read_real<field>, check, real_default<field>};
+}
+
+template <int AnalysisSettings::*field>
+constexpr TuningSetting whole_number(const char* name, const char* label, int lowest,
+                                     int highest) {
+    return {name, TuningSetting::Kind::whole, nullptr, field, lowest, highest, label,
+            read_whole<field>, check_whole<field>, whole_default<field>};
+}
+
+constexpr TuningSetting distance_model(const char* name) {
+    return {name, TuningSetting::Kind::model, nullptr, nullptr, 0, 0, nullptr,
+            read_model, check_model, model_default};
+}
+// clang-format on
 
 }  // namespace
 
 // clang-format off
 const TuningSetting kTuningSettings[kTuningSettingCount] = {
-    {"conscience_learning_rate", TuningSetting::Kind::real,
-     &AnalysisSettings::conscience_learning_rate, "Conscience Learning Rate:",
-     read_real<&AnalysisSettings::conscience_learning_rate>, check_conscience,
-     real_default<&AnalysisSettings::conscience_learning_rate>},
-    {"kohonen_learning_rate", TuningSetting::Kind::real,
-     &AnalysisSettings::kohonen_learning_rate, "Kohonen Learning Rate:",
-     read_real<&AnalysisSettings::kohonen_learning_rate>, check_kohonen,
-     real_default<&AnalysisSettings::kohonen_learning_rate>},
-    {"convergence_threshold", TuningSetting::Kind::real,
-     &AnalysisSettings::convergence_threshold, "Convergence Threshold:",
-     read_real<&AnalysisSettings::convergence_threshold>, check_threshold,
-     real_default<&AnalysisSettings::convergence_threshold>},
-    {"distance_metric", TuningSetting::Kind::model, nullptr, nullptr, read_model, check_model,
-     model_default},
-    {"epochs", TuningSetting::Kind::whole, nullptr, "Starting Epochs:", read_epochs,
-     check_epochs, epochs_default},
+    real_number<&AnalysisSettings::conscience_learning_rate>(
+        "conscience_learning_rate", "Conscience Learning Rate:", check_conscience),
+    real_number<&AnalysisSettings::kohonen_learning_rate>(
+        "kohonen_learning_rate", "Kohonen Learning Rate:", check_kohonen),
+    real_number<&AnalysisSettings::convergence_threshold>(
+        "convergence_threshold", "Convergence Threshold:", check_threshold),
+    distance_model("distance_metric"),
+    whole_number<&AnalysisSettings::epochs>("epochs", "Starting Epochs:", 1, INT_MAX),
 };
 // clang-format on
 

@@ -10,6 +10,12 @@
 // message about it), the window's label, its default, how its text is read
 // and how its value is checked. The command line, the window's fields, the
 // MPI processes' agreement and the defaults all come from this table.
+//
+// Each kind has one builder of its rows (tuningsettings.cpp): a whole
+// number's reading, check and default come from its field and bounds, a
+// real number's from its field and a check of its own. The window gives
+// every setting but the model a text field of its own, and stops at start-up
+// when one has none.
 struct TuningSetting {
     enum class Kind { real, model, whole };
 
@@ -18,6 +24,11 @@ struct TuningSetting {
     Kind kind;
     // The field of a real-number setting; null for the others.
     double AnalysisSettings::*real;
+    // The field of a whole-number setting and the values it may take, from
+    // the lowest to the highest; null and unused for the others.
+    int AnalysisSettings::*whole;
+    int lowest;
+    int highest;
     // The label of the window's text field; null for the distance model,
     // which the window offers as a radio group (distancemodels.h).
     const char* label;

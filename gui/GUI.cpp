@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "analysis/analysismodule.h"
+#include "analysis/check.h"
 #include "analysis/outputrelay.h"
 #include "analysis/showntext.h"
 #include "glow/core/Glow.h"
@@ -108,6 +109,7 @@ void GUI::BuildPalette() {
     // A tuning setting's field, with its label and default.
     auto settingField = [&](const char* name) {
         const TuningSetting* setting = find_tuning_setting(name);
+        tavrel_assert(setting != nullptr && setting->label != nullptr);
         glow::GlowTextFieldWidget* f = field(setting->label, setting->default_text());
         settingFields_[setting - kTuningSettings] = f;
         return f;
@@ -118,6 +120,11 @@ void GUI::BuildPalette() {
     kohonenRateField = settingField("kohonen_learning_rate");
     epochsField = settingField("epochs");
     convergenceThresholdField = settingField("convergence_threshold");
+    // A setting without a field would have nothing to read its text from.
+    for (int i = 0; i < kTuningSettingCount; ++i) {
+        const bool hasField = settingFields_[i] != nullptr;
+        tavrel_assert(hasField == (kTuningSettings[i].kind != TuningSetting::Kind::model));
+    }
     // These labels are spelt as users have always seen them ("Bifircation",
     // "Transvertion"); tests and user guides look for them so. The three
     // controls change nothing.
@@ -232,9 +239,11 @@ AnalysisStatus GUI::CheckRunAllowed() const {
 
 AnalysisStatus GUI::ApplySettings() {
     for (int i = 0; i < kTuningSettingCount; ++i) {
-        const char* text =
-            settingFields_[i] != nullptr ? settingFields_[i]->GetText() : CurrentModelName();
-        const AnalysisStatus read = kTuningSettings[i].read(text, analysis);
+        const TuningSetting& setting = kTuningSettings[i];
+        const char* text = setting.kind == TuningSetting::Kind::model
+                               ? CurrentModelName()
+                               : settingFields_[i]->GetText();
+        const AnalysisStatus read = setting.read(text, analysis);
         if (!read.ok()) return read;
     }
     return analysis->check_settings();

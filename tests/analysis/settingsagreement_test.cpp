@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/tuningsettings.h"
 #include "threadgroup.h"
 
 namespace {
@@ -204,5 +205,31 @@ TEST(SettingsAgreement, TheFirstDifferenceIsProcessZerosLineAndTheOthersEndSilen
             EXPECT_EQ(learnt[rank].message, "") << rank;
         }
         for (const Learnt& l : learnt) EXPECT_EQ(l.refusal, 0);
+    }
+}
+
+// Every setting of the table is compared: each, differing alone on one
+// process, is the line's setting.
+TEST(SettingsAgreement, EverySettingOfTheTableIsCompared) {
+    for (const TuningSetting& setting : kTuningSettings) {
+        SCOPED_TRACE(setting.name);
+        Settings other = defaults();
+        switch (setting.kind) {
+            case TuningSetting::Kind::real:
+                other.*setting.real = std::nextafter(other.*setting.real, 1e9);
+                break;
+            case TuningSetting::Kind::whole:
+                other.*setting.whole += 1;
+                break;
+            case TuningSetting::Kind::model:
+                other.distance_metric =
+                    other.distance_metric == jc_distance ? k2p_distance : jc_distance;
+                break;
+        }
+        const std::vector<Learnt> learnt = agree({Party(), with(other)});
+        const std::string line =
+            "Error: " + std::string(setting.name) + " must be the same on every MPI process";
+        EXPECT_EQ(learnt[0].message.substr(0, line.size()), line) << learnt[0].message;
+        EXPECT_FALSE(learnt[1].ok);
     }
 }

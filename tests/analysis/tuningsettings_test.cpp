@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -177,28 +180,98 @@ std::vector<std::string> cells(const std::string& row) {
     return result;
 }
 
+bool accepts(const TuningSetting& setting, double value) {
+    AnalysisSettings settings;
+    settings.*setting.real = value;
+    return setting.check(settings).ok();
+}
+
+// A real number's value as the option tables give it: "real number", the
+// bounds a run takes (", at least L", " and below U"), then prose after a
+// colon. The check must take what the bounds say and refuse what they
+// leave out, and, a real number being finite, refuse nan and the
+// infinities.
+void expect_real_bounds(const TuningSetting& setting, const std::string& value) {
+    static const std::regex shape(
+        "real number(?:, at least ([^ :,]+))?(?:(?:,| and) below ([^ :,]+))?(?:: .*)?");
+    std::smatch bounds;
+    ASSERT_TRUE(std::regex_match(value, bounds, shape)) << value;
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double largest = std::numeric_limits<double>::max();
+    if (bounds[1].matched) {
+        const double lowest = std::stod(bounds[1]);
+        EXPECT_TRUE(accepts(setting, lowest)) << lowest;
+        EXPECT_FALSE(accepts(setting, std::nextafter(lowest, -infinity))) << lowest;
+    } else {
+        EXPECT_TRUE(accepts(setting, -largest));
+    }
+    if (bounds[2].matched) {
+        const double below = std::stod(bounds[2]);
+        EXPECT_FALSE(accepts(setting, below)) << below;
+        EXPECT_TRUE(accepts(setting, std::nextafter(below, -infinity))) << below;
+    } else {
+        EXPECT_TRUE(accepts(setting, largest));
+    }
+    for (const double not_finite : {std::nan(""), infinity, -infinity}) {
+        EXPECT_FALSE(accepts(setting, not_finite)) << not_finite;
+    }
+}
+
+bool reads(const TuningSetting& setting, long long value) {
+    AnalysisSettings settings;
+    return setting.read(std::to_string(value).c_str(), &settings).ok();
+}
+
+// A whole number's value: "whole number from L to H", the table's bounds,
+// which its text is read within, then prose after a colon.
+void expect_whole_bounds(const TuningSetting& setting, const std::string& value) {
+    static const std::regex shape("whole number from (-?[0-9]+) to (-?[0-9]+)(?:: .*)?");
+    std::smatch bounds;
+    ASSERT_TRUE(std::regex_match(value, bounds, shape)) << value;
+    const long long lowest = std::stoll(bounds[1]);
+    const long long highest = std::stoll(bounds[2]);
+    EXPECT_EQ(lowest, setting.lowest);
+    EXPECT_EQ(highest, setting.highest);
+    EXPECT_TRUE(reads(setting, lowest) && reads(setting, highest));
+    EXPECT_FALSE(reads(setting, lowest - 1));
+    EXPECT_FALSE(reads(setting, highest + 1));
+}
+
 }  // namespace
 
 // The README and the reference list the same options with the same words,
-// and each tuning setting's default is the table's.
+// and each tuning setting has one row there: its option, its kind of value
+// with the bounds a run takes, and its default. (The names of the model's
+// value are the next test's; the prose after a value's colon is for the
+// reader alone.)
 TEST(TuningSettings, TheDocumentsTablesAgreeWithTheTable) {
-    const std::vector<std::string> readme = option_rows("README.md");
-    const std::vector<std::string> usage = option_rows("docs/usage.md");
-    EXPECT_EQ(readme, usage);
-    for (const TuningSetting& setting : kTuningSettings) {
-        SCOPED_TRACE(setting.option());
-        int found = 0;
-        for (const std::string& row : usage) {
-            const std::vector<std::string> c = cells(row);
-            ASSERT_EQ(c.size(), 3u) << row;
-            if (c[0] != "`" + setting.option() + "`") continue;
-            ++found;
-            const std::string shown = setting.kind == TuningSetting::Kind::model
-                                          ? "`" + setting.default_text() + "`"
-                                          : setting.default_text();
-            EXPECT_EQ(c[2], shown);
+    EXPECT_EQ(option_rows("README.md"), option_rows("docs/usage.md"));
+    for (const char* file : {"README.md", "docs/usage.md"}) {
+        for (const TuningSetting& setting : kTuningSettings) {
+            SCOPED_TRACE(std::string(file) + " " + setting.option());
+            int found = 0;
+            for (const std::string& row : option_rows(file)) {
+                const std::vector<std::string> c = cells(row);
+                ASSERT_EQ(c.size(), 3u) << row;
+                if (c[0] != "`" + setting.option() + "`") continue;
+                ++found;
+                switch (setting.kind) {
+                    case TuningSetting::Kind::real:
+                        expect_real_bounds(setting, c[1]);
+                        break;
+                    case TuningSetting::Kind::whole:
+                        expect_whole_bounds(setting, c[1]);
+                        break;
+                    case TuningSetting::Kind::model:
+                        break;
+                }
+                const std::string shown = setting.kind == TuningSetting::Kind::model
+                                              ? "`" + setting.default_text() + "`"
+                                              : setting.default_text();
+                EXPECT_EQ(c[2], shown);
+            }
+            EXPECT_EQ(found, 1);
         }
-        EXPECT_EQ(found, 1);
     }
 }
 
