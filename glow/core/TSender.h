@@ -31,9 +31,11 @@ public:
 
     // Receivers removed during the delivery get no further message;
     // receivers bound during the delivery receive this message too; the
-    // sender itself may be destroyed by a handler. What a handler throws
-    // ends the delivery and goes on to the caller.
-    void Send(M message) {
+    // sender itself may be destroyed by a handler, which ends the delivery
+    // and makes Send answer false: the caller must then touch nothing of
+    // what held the sender. What a handler throws ends the delivery and
+    // goes on to the caller.
+    bool Send(M message) {
         DeliveryFrame frame{nullptr, false};
         BeginDelivery_(frame);
         try {
@@ -42,7 +44,7 @@ public:
                 if (entry == nullptr) continue;
                 // Only TSender<M>::Bind puts entries here, always TReceiver<M>.
                 static_cast<TReceiver<M>*>(entry)->OnMessage(message);
-                if (frame.senderGone) return;
+                if (frame.senderGone) return false;
             }
         } catch (...) {
             // The sender must not keep this frame, which is going.
@@ -50,6 +52,7 @@ public:
             throw;
         }
         EndDelivery_(frame);
+        return true;
     }
 };
 

@@ -12,7 +12,9 @@ GlowDismissPushButtonWidget::GlowDismissPushButtonWidget(GlowWidget* parentWidge
 GlowDismissPushButtonWidget::~GlowDismissPushButtonWidget() = default;
 
 void GlowDismissPushButtonWidget::OnHit(int mouseButton, int modifiers) {
-    GlowPushButtonWidget::OnHit(mouseButton, modifiers);
+    // The message first, then the close. A receiver that deleted the button
+    // (or the target holding it) leaves nothing here to be touched.
+    if (!ApplyBehaviorAndSend(mouseButton, modifiers)) return;
     if (toDismiss_ != nullptr) toDismiss_->Close();
 }
 

@@ -6,8 +6,9 @@
 namespace glow {
 
 // A push button that, after its hit, closes a component (at the end of the
-// event). It reads its target after sending, so a receiver may close the
-// button (Close) but not delete it.
+// event): the message first, then the close. A receiver may delete the
+// button, or the target when that holds the button; a deleted button closes
+// nothing. The target must outlive the button or hold it.
 class GlowDismissPushButtonWidget : public GlowPushButtonWidget {
 public:
     GlowDismissPushButtonWidget(GlowWidget* parentWidget, const GlowPushButtonParams& params,

@@ -103,8 +103,8 @@ void GlowMessageWindow::OnButtonHit(int buttonIndex, int mouseButton, int modifi
     if (hit_) return;
     hit_ = true;
     GlowMessageWindowMessage message{this, buttonIndex, mouseButton, modifiers};
-    sender_.Send(message);
-    Close();
+    // A receiver that deleted the window leaves nothing to close.
+    if (sender_.Send(message)) Close();
 }
 
 }  // namespace glow

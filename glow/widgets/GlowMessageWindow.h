@@ -82,7 +82,8 @@ public:
     Glow_MessageWindowButton* Button(int index) const;
     GlowWidget* TextLabel() const { return textLabel_; }
 
-    // A button was pressed: the message, then the close.
+    // A button was pressed: the message, then the close (none when a
+    // receiver deleted the window).
     virtual void OnButtonHit(int buttonIndex, int mouseButton, int modifiers);
 
 protected:

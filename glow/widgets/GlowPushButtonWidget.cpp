@@ -50,8 +50,12 @@ void GlowPushButtonWidget::SetText(const char* text) {
 }
 
 void GlowPushButtonWidget::OnHit(int mouseButton, int modifiers) {
+    ApplyBehaviorAndSend(mouseButton, modifiers);
+}
+
+bool GlowPushButtonWidget::ApplyBehaviorAndSend(int mouseButton, int modifiers) {
     ApplyBehavior();
-    sender_.Send(GlowPushButtonMessage{this, mouseButton, modifiers});
+    return sender_.Send(GlowPushButtonMessage{this, mouseButton, modifiers});
 }
 
 void GlowPushButtonWidget::ApplyBehavior() {

@@ -107,8 +107,12 @@ protected:
     void OnWidgetDeactivate() override { track_.Cancel(this); }
     void OnWidgetInvisible() override { track_.Cancel(this); }
 
-    // Applies the behaviour and sends the message.
+    // Applies the behaviour and sends the message, the last thing it does:
+    // a receiver may delete the button.
     virtual void OnHit(int mouseButton, int modifiers);
+    // What OnHit does; false when a receiver deleted the button, which the
+    // caller must then touch no more.
+    bool ApplyBehaviorAndSend(int mouseButton, int modifiers);
 
 private:
     void ApplyBehavior();

@@ -139,29 +139,39 @@ void GlowScrollBarWidget::Send(int part, bool released, int mouseButton, int mod
     sender_.Send(GlowScrollBarMessage{this, part, topEntry_, released, mouseButton, modifiers});
 }
 
+int GlowScrollBarWidget::EntryAfter(int delta) const {
+    return static_cast<int>(Clamped(static_cast<long long>(topEntry_) + delta));
+}
+
 void GlowScrollBarWidget::MoveTopEntry(int delta) {
-    topEntry_ = static_cast<int>(Clamped(static_cast<long long>(topEntry_) + delta));
+    topEntry_ = EntryAfter(delta);
     Refresh();
 }
 
-void GlowScrollBarWidget::OnPartHit(int part, int mouseButton, int modifiers) {
+bool GlowScrollBarWidget::StepOf(int part, int& delta) const {
     const int page = pageStep_ == -1 ? span_ : pageStep_;
     switch (part) {
         case minusArrowPart:
-            MoveTopEntry(-arrowStep_);
-            break;
+            delta = -arrowStep_;
+            return true;
         case plusArrowPart:
-            MoveTopEntry(arrowStep_);
-            break;
+            delta = arrowStep_;
+            return true;
         case minusPagePart:
-            MoveTopEntry(-page);
-            break;
+            delta = -page;
+            return true;
         case plusPagePart:
-            MoveTopEntry(page);
-            break;
+            delta = page;
+            return true;
         default:
-            return;
+            return false;
     }
+}
+
+void GlowScrollBarWidget::OnPartHit(int part, int mouseButton, int modifiers) {
+    int delta;
+    if (!StepOf(part, delta)) return;
+    MoveTopEntry(delta);
     // Also when the top entry was at its limit already.
     Send(part, false, mouseButton, modifiers);
 }
@@ -176,11 +186,14 @@ void GlowScrollBarWidget::OnReleased(int part, int mouseButton, int modifiers) {
 
 void GlowScrollBarWidget::StepPart(bool first) {
     const int part = part_;
-    OnPartHit(part, mouseButton_, modifiers_);
-    Refresh();
-    if (inPart_ && (part == minusPagePart || part == plusPagePart)) {
+    // The repeat is planned from where the step leaves the thumb before the
+    // step is taken, since the hook that takes it sends, and a receiver may
+    // delete the bar.
+    int delta;
+    if (inPart_ && (part == minusPagePart || part == plusPagePart) && StepOf(part, delta)) {
         // The steps stop once the thumb has come to the mouse.
-        const Geometry g = GetGeometry();
+        const Geometry g =
+            GetGeometry(Width(), Height(), minimum_, maximum_, span_, EntryAfter(delta));
         const bool stillBeside =
             part == minusPagePart ? g.troughStart <= lastPosition_ && lastPosition_ <= g.thumbStart
                                   : g.thumbEnd <= lastPosition_ && lastPosition_ <= g.troughEnd;
@@ -191,6 +204,8 @@ void GlowScrollBarWidget::StepPart(bool first) {
     }
     // The next paint turns the wanted delay into the repeat timer.
     if (inPart_) pendingDelay_ = first ? firstDelay_ : repeatInterval_;
+    Refresh();
+    OnPartHit(part, mouseButton_, modifiers_);
 }
 
 // ---------------------------------------------------------------------------
@@ -244,8 +259,9 @@ void GlowScrollBarWidget::OnWidgetMouseDrag(int x, int y) {
     if (part_ == noPart) return;
     if (part_ == thumbPart) {
         if (DragThumbTo(x, y)) {
-            OnDragged(mouseButton_, modifiers_);
             Refresh();
+            // Last: a receiver may delete the bar.
+            OnDragged(mouseButton_, modifiers_);
         }
     } else if (TrackPress(x, y)) {
         Refresh();
@@ -266,8 +282,9 @@ void GlowScrollBarWidget::EndGesture() {
     const int part = part_;
     part_ = noPart;
     inPart_ = false;
-    OnReleased(part, mouseButton_, modifiers_);
     Refresh();
+    // Last: a receiver may delete the bar.
+    OnReleased(part, mouseButton_, modifiers_);
 }
 
 bool GlowScrollBarWidget::EntryAtThumb(const Geometry& g, double thumbStart, int minimum,

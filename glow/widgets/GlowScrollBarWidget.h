@@ -59,8 +59,8 @@ protected:
 // list view chooses its first visible line: arrows step by arrowStep, the
 // trough beside the thumb by a page, and the thumb can be dragged. A held
 // arrow or page area repeats its step. The bar runs along its longer side;
-// a square bar runs from left to right. It repaints after sending, so a
-// receiver may close it (Close) but not delete it.
+// a square bar runs from left to right. Each handler sends last and touches
+// nothing of the bar afterwards, so a receiver may delete it.
 class GlowScrollBarWidget : public GlowWidget {
 public:
     enum {
@@ -131,6 +131,10 @@ protected:
     void OnWidgetDeactivate() override { EndGesture(); }
     void OnWidgetInvisible() override { EndGesture(); }
 
+    // The hooks that send, each called last by its handler once the repaint
+    // is asked for and the repeat planned (a step's from the step that
+    // OnPartHit takes here): an override may let a receiver delete the bar
+    // and must touch nothing of it afterwards.
     // A thumb drag moved the top entry.
     virtual void OnDragged(int mouseButton, int modifiers);
     // One step of an arrow or page part: moves and sends.
@@ -142,7 +146,11 @@ private:
     // The top entry clamped into the range: at most maximum - span, at
     // least minimum (the minimum wins when the span exceeds the range).
     long long Clamped(long long entry) const;
+    // The top entry after a move by delta.
+    int EntryAfter(int delta) const;
     void MoveTopEntry(int delta);
+    // The move of one step of part; false for a part that does not step.
+    bool StepOf(int part, int& delta) const;
     bool DragThumbTo(int x, int y);
     bool TrackPress(int x, int y);
     // Whether position lies in the held arrow or page part.

@@ -129,9 +129,10 @@ void GlowSliderWidget::OnWidgetMouseDown(int button, int x, int y, int modifiers
 void GlowSliderWidget::OnWidgetMouseDrag(int x, int y) {
     if (!dragging_) return;
     SetValueFromPoint(x + grabX_, y + grabY_);
-    // Every drag event is announced, whether or not the value changed.
-    OnDragged(mouseButton_, modifiers_);
     Refresh();
+    // Every drag event is announced, whether or not the value changed; last,
+    // since a receiver may delete the slider.
+    OnDragged(mouseButton_, modifiers_);
 }
 
 void GlowSliderWidget::OnWidgetMouseUp(int, int x, int y, int) {
@@ -143,8 +144,9 @@ void GlowSliderWidget::OnWidgetMouseUp(int, int x, int y, int) {
 void GlowSliderWidget::EndDrag() {
     if (!dragging_) return;
     dragging_ = false;
-    OnReleased(mouseButton_, modifiers_);
     Refresh();
+    // Last: a receiver may delete the slider.
+    OnReleased(mouseButton_, modifiers_);
 }
 
 void GlowSliderWidget::OnDragged(int mouseButton, int modifiers) {

@@ -66,8 +66,8 @@ protected:
 // Sets a value between a minimum and a maximum by dragging a thumb along a
 // trough; the mapping is linear or geometric, optional ticks spread evenly
 // along the trough. The slider runs along its longer side; a square one
-// runs from left to right and has no travel. It repaints after sending, so
-// a receiver may close it (Close) but not delete it.
+// runs from left to right and has no travel. Each handler sends last and
+// touches nothing of the slider afterwards, so a receiver may delete it.
 class GlowSliderWidget : public GlowWidget {
 public:
     GlowSliderWidget();
@@ -111,6 +111,9 @@ protected:
     void OnWidgetDeactivate() override { EndDrag(); }
     void OnWidgetInvisible() override { EndDrag(); }
 
+    // Called last by their handlers, once the repaint is asked for: an
+    // override may let a receiver delete the slider and must touch nothing
+    // of it afterwards.
     virtual void OnDragged(int mouseButton, int modifiers);
     virtual void OnReleased(int mouseButton, int modifiers);
 

@@ -102,8 +102,8 @@ void GlowTextFieldWindow::OnButtonHit(int buttonIndex, const char* text, int mou
     message.buttonIndex = buttonIndex;
     message.mouseButton = mouseButton;
     message.modifiers = modifiers;
-    sender_.Send(message);
-    Close();
+    // A receiver that deleted the window leaves nothing to close.
+    if (sender_.Send(message)) Close();
 }
 
 }  // namespace glow

@@ -107,7 +107,8 @@ public:
     // What the user typed: the field's text, or a hidden field's typed text.
     const char* TypedText() const;
 
-    // A button was pressed: the message with a copy of text, then the close.
+    // A button was pressed: the message with a copy of text, then the close
+    // (none when a receiver deleted the window).
     virtual void OnButtonHit(int buttonIndex, const char* text, int mouseButton, int modifiers);
 
 protected:

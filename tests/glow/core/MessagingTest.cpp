@@ -174,10 +174,35 @@ TEST_F(MessagingTest, SenderDestroyedByAHandlerStopsItsDelivery) {
     };
     sender->Bind(&a);
     sender->Bind(&b);
-    sender->Send(Note{5});
+    // Send answers whether the sender outlived the delivery.
+    EXPECT_FALSE(sender->Send(Note{5}));
     EXPECT_EQ(log, (std::vector<std::string>{"a:5"}));
     EXPECT_EQ(a.NumBindings(), 0);
     EXPECT_EQ(b.NumBindings(), 0);
+
+    // Destroyed in a nested delivery: both deliveries say so.
+    sender = new NoteSender;
+    bool innerAnswer = true;
+    a.action = [&](const Note& n) {
+        if (n.value == 1) innerAnswer = sender->Send(Note{2});
+    };
+    b.action = [&](const Note& n) {
+        if (n.value != 2) return;
+        delete sender;
+        sender = nullptr;
+    };
+    sender->Bind(&a);
+    sender->Bind(&b);
+    log.clear();
+    EXPECT_FALSE(sender->Send(Note{1}));
+    EXPECT_FALSE(innerAnswer);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:1", "a:2", "b:2"}));
+
+    // One that survives answers true, with receivers or without.
+    NoteSender kept;
+    EXPECT_TRUE(kept.Send(Note{3}));
+    kept.Bind(&a);
+    EXPECT_TRUE(kept.Send(Note{3}));
 }
 
 TEST_F(MessagingTest, AReceiverThatThrowsEndsTheDeliveryAndLeavesTheSenderWhole) {

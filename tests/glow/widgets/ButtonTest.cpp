@@ -201,6 +201,18 @@ TEST_F(PushButtons, DismissButtonClosesItsTargetAfterTheMessage) {
     EXPECT_EQ(plain.messages.size(), 1u);
     EXPECT_TRUE(noTarget->IsDown());
     EXPECT_EQ(subwindow->FirstChild(), holder);
+    delete holder;
+
+    // A receiver that deletes the button takes the close with it.
+    struct Deleter : Recorder<GlowPushButtonMessage> {
+        void OnMessage(const GlowPushButtonMessage& m) override { delete m.widget; }
+    } deleter;
+    auto* kept = new glow::GlowPanelWidget(Root(), glow::GlowPanelParams());
+    new glow::GlowDismissPushButtonWidget(kept, ButtonAt(10, 10, 0, &deleter), kept);
+    Click(20, 20);
+    EXPECT_EQ(subwindow->FirstChild(), kept);
+    EXPECT_FALSE(kept->IsClosing());
+    EXPECT_EQ(kept->FirstChild(), nullptr);
 }
 
 TEST_F(PushButtons, AutoPack) {

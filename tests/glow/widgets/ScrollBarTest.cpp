@@ -85,6 +85,16 @@ protected:
         taken.swap(recorder.messages);
         return taken;
     }
+    // Starts a timer of its own and pumps the main loop until it fires.
+    static bool PumpUntilATimerLaterFires() {
+        struct Flag : glow::TReceiver<const glow::GlowTimerMessage&> {
+            void OnMessage(const glow::GlowTimerMessage&) override { fired = true; }
+            bool fired = false;
+        } flag;
+        constexpr unsigned int msecs = 50;
+        Glow::StartTimer(msecs, &flag);
+        return glowtest::PumpUntil([&flag] { return flag.fired; });
+    }
     void TearDown() override {
         // No repeat outlives its bar.
         WidgetFixture::TearDown();
@@ -568,18 +578,22 @@ TEST_F(ScrollBarTest, StepsAndDelaysComeFromTheParams) {
                                 "3 37 released b0 m0", "4 44 b0 m0", "4 44 released b0 m0"}));
     delete bar;
 
-    // The delays reach the timers that the main loop's own paints start: a
-    // first delay of 1 ms repeats soon, an interval of an hour holds the
-    // next repeat back, and so does a first delay of an hour.
+    // The delays reach the timers that the main loop's own paints start.
+    // GLUT fires its timers in the order they fall due, so once a timer
+    // started after the bar's repeat has fired, the repeat has fired too if
+    // it fell due first (1 ms), and not if it falls due an hour later.
     const int hour = 3600 * 1000;
     p.firstDelay = 1;
     p.repeatInterval = hour;
     bar = MakeBar(p);
     Press(10 + 5, 20);
     EXPECT_EQ(Take(), (Messages{"1 47 b0 m0"}));
-    ASSERT_TRUE(glowtest::PumpUntil([this] { return !recorder.messages.empty(); }));
-    glowtest::Pump(300);
+    ASSERT_TRUE(glowtest::PumpUntil([] { return Timer().IsPending(); }));
+    ASSERT_TRUE(PumpUntilATimerLaterFires());
     EXPECT_EQ(Take(), (Messages{"1 44 b0 m0"}));
+    ASSERT_TRUE(glowtest::PumpUntil([] { return Timer().IsPending(); }));
+    ASSERT_TRUE(PumpUntilATimerLaterFires());
+    EXPECT_TRUE(Take().empty());
     Release(10 + 5, 20);
     delete bar;
     Take();
@@ -587,7 +601,8 @@ TEST_F(ScrollBarTest, StepsAndDelaysComeFromTheParams) {
     p.firstDelay = hour;
     bar = MakeBar(p);
     Press(10 + 5, 20);
-    glowtest::Pump(300);
+    ASSERT_TRUE(glowtest::PumpUntil([] { return Timer().IsPending(); }));
+    ASSERT_TRUE(PumpUntilATimerLaterFires());
     EXPECT_EQ(Take(), (Messages{"1 47 b0 m0"}));
     Release(10 + 5, 20);
     Take();
