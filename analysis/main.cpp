@@ -128,6 +128,8 @@ AnalysisStatus worker_sequence(AnalysisModule& module, const CommandLine& line) 
 [[noreturn]] void end_with_lost_display() {
     stop_tree_appends();
     if (!end_output_relay(kDisplayLost)) {
+        // Not print_line, which would take memory, keep the piece and give
+        // the lock back.
         flockfile(stdout);
         __fpurge(stdout);
         std::fputs(kDisplayLost, stdout);

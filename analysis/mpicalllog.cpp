@@ -149,6 +149,8 @@ long long data_bytes(long long count, MPI_Datatype type) {
     return count * size;
 }
 
+// Its warning goes to standard output straight, not through the program's
+// output relay: the log knows nothing of the program, and takes no memory.
 void write_log() {
     MpiCallLog& log = MpiCallLog::instance();
     if (!log.finish()) {

@@ -26,12 +26,23 @@ std::ostream& relayed_run_lines();
 // Once the relay has ended, the line is dropped.
 bool relay_line(const std::string& line);
 
-// The one way to print a line of the program's own (a message, not a run's
+// The way to print a line of the program's own (a message, not a run's
 // progress) on standard output, from any thread: handed to the relay while
 // it runs, so that a reader that stops reading holds up nobody; otherwise
 // written through stdio under standard output's lock, whole among the
 // run's lines, and flushed. (Not through std::cout, whose formatting state
-// a run's thread may be using.)
+// a run's thread may be using.) Two lines at the process's end are written
+// without it, where it cannot serve:
+// - the lost display's line when the relay does not run (main.cpp):
+//   written from inside Xlib at an end that takes no memory, it drops the
+//   piece of a progress line that stdio still holds and keeps standard
+//   output's lock to the end, so that no line follows it;
+// - the MPI call log's warning that it could not be written
+//   (mpicalllog.cpp), from its MPI_Finalize and MPI_Abort: the log is a
+//   layer under MPI that knows nothing of the program and takes no memory
+//   there. By then main has ended the relay, or it never ran, but for a
+//   window run that "Quit" cuts short, whose MPI ends while the relay
+//   still runs: there the warning may come amid the relay's last lines.
 void print_line(const std::string& line);
 
 // From now on no line waits for room; one that does not fit is dropped. For

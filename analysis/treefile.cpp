@@ -52,6 +52,11 @@ sigset_t write_signals() {
 // error the writer handles instead of ending the process. Only this
 // thread's mask changes: the signal that such a write sends to its own
 // thread waits, blocked, and is taken away before the mask is given back.
+// The program's main ignores both signals for the whole process
+// (drop_unwritable_output), and there this changes nothing; but the engine
+// is a library that other programs run too (the tests, the benchmark, the
+// fuzz target), where the signals keep whatever action their program gave
+// them, and a library leaves a process's dispositions alone.
 class WriteSignalsBlocked {
 public:
     WriteSignalsBlocked() : blocked_(write_signals()) {}

@@ -34,6 +34,7 @@
 
 #include "analysis/analysismodule.h"
 #include "analysis/epochkernels.h"
+#include "analysis/exitcodes.h"
 #include "analysis/mpiprocessgroup.h"
 #include "analysis/straightforwardepochcompute.h"
 #include "analysis/workerpool.h"
@@ -115,13 +116,15 @@ void print_counters(const AnalysisModule& module) {
 int configure_and_run(AnalysisModule& module, const std::string& input, const std::string& output) {
     std::ostringstream progress;
     module.options.console = &progress;
-    if (!module.set_input_path(input).ok() || !module.set_output_path(output).ok()) return 1;
+    if (!module.set_input_path(input).ok() || !module.set_output_path(output).ok()) {
+        return kExitError;
+    }
     AnalysisModule::run(&module);
     if (!module.run_status.ok()) {
         std::fprintf(stderr, "%s\n", module.run_status.message().c_str());
-        return 1;
+        return kExitError;
     }
-    return 0;
+    return kExitSuccess;
 }
 
 // The kernel form of this name among those the processor runs; null if none.
@@ -143,17 +146,17 @@ int engine_mode(const std::string& form, const std::string& input, const std::st
         if (!module.options.kernels) {
             std::fprintf(stderr, "tavrel_bench: this processor runs no kernel form %s\n",
                          form.c_str());
-            return 2;
+            return kExitUsage;
         }
     }
-    if (configure_and_run(module, input, output) != 0) return 1;
+    if (configure_and_run(module, input, output) != kExitSuccess) return kExitError;
     print_counters(module);
-    return 0;
+    return kExitSuccess;
 }
 
 int mpi_engine_mode(int argc, char** argv, const std::string& input, const std::string& output) {
     const int rank = MpiProcessGroup::initialize(&argc, &argv);
-    int code = 0;
+    int code = kExitSuccess;
     {
         AnalysisModule module(rank);
         if (rank == 0) {
@@ -497,13 +500,13 @@ int main(int argc, char** argv) {
         }
         if (!found) {
             std::fprintf(stderr, "tavrel_bench: no size %s\n", argv[a]);
-            return 2;
+            return kExitUsage;
         }
         chosen.push_back(found);
     }
     if (argc < 3) {
         std::fprintf(stderr, "usage: tavrel_bench TAVREL WORKDIR [TAXAxLENGTH... | forms]\n");
-        return 2;
+        return kExitUsage;
     }
     const std::string tavrel = std::filesystem::absolute(argv[1]).string();
     const std::string work = std::filesystem::absolute(argv[2]).string();
@@ -549,11 +552,11 @@ int main(int argc, char** argv) {
                         nj.run.exit_code == 0 ? "" : "  (failed)");
         }
         form_comparison(stem, quicktree_seconds);
-        return 0;
+        return kExitSuccess;
     }
     if (!chosen.empty()) {
         for (const Size* size : chosen) batch_comparison(tavrel, work, *size, quicktree);
-        return 0;
+        return kExitSuccess;
     }
     for (const Size& size : kSizes) batch_comparison(tavrel, work, size, quicktree);
     if (on_path("mpiexec")) {
@@ -561,5 +564,5 @@ int main(int argc, char** argv) {
     } else {
         std::printf("\nmpiexec is not installed: no MPI figures\n");
     }
-    return 0;
+    return kExitSuccess;
 }

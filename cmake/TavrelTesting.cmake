@@ -19,8 +19,9 @@ set(TAVREL_TEST_DISPLAY_STEP 10)
 
 # tavrel_add_test(<target> LABEL <label> SOURCES <files...> LIBS <libs...>
 #                 [GL] [MAIN] [ENV <VAR=value...>])
-# One GoogleTest executable registered as one CTest test per test case.
-# GL tests run inside a fresh Xvfb server with Mesa's software renderer.
+# One GoogleTest executable, registered as one CTest test per test case;
+# a GL executable is one CTest test with all its cases, run inside a fresh
+# Xvfb server with Mesa's software renderer.
 # MAIN links GoogleTest's own main; without it the sources bring their own.
 # The target is named <folder>_<what>_tests, <folder> being its folder under
 # tests/ with "_" for "/" (glow_widgets_fields_tests in tests/glow/widgets/),
