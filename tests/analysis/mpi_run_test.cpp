@@ -470,6 +470,18 @@ bool blocks_termination_signals(pid_t pid) {
     return false;
 }
 
+// Whether mpiexec's proxy has taken process 0's PMI barrier (as mpiexec
+// -verbose shows it), where MPI_Init waits for every process: the proxy
+// owes it no answer then. Process 0 is the only process that speaks PMI
+// here. Killed while an answer is still owed (early in MPI_Init), a process
+// makes the proxy fail to write it and mpiexec end with exit code 255.
+bool proxy_took_barrier(const std::vector<std::string>& said) {
+    return std::any_of(said.begin(), said.end(), [](const std::string& line) {
+        return line.rfind("[proxy:", 0) == 0 &&
+               line.find("got pmi command (from 0): barrier_in") != std::string::npos;
+    });
+}
+
 }  // namespace
 
 // A process that waits in MPI_Init for a peer that never comes (the second
@@ -520,7 +532,7 @@ TEST(MpiRun, TerminationSignalEndsAProcessWaitingInMpiInit) {
         run.dir = dir.path("run" + std::to_string(index++));
         std::filesystem::create_directory(run.dir);
         if (c.hangup_ignored) run.args = {"sh", "-c", "trap '' HUP; exec \"$@\"", "sh"};
-        run.args = with(run.args, {TAVREL_MPIEXEC, "-n", "1", tavrel_bin(), "-mpi"});
+        run.args = with(run.args, {TAVREL_MPIEXEC, "-verbose", "-n", "1", tavrel_bin(), "-mpi"});
         if (!c.window) run.args.push_back("-nogui");
         run.args = with(run.args, {"-input_path", in, "-output_path", "out.tre", ":", "-n", "1",
                                    tavrel_bin(), "-nogui", "-epochs", "100"});
@@ -531,7 +543,10 @@ TEST(MpiRun, TerminationSignalEndsAProcessWaitingInMpiInit) {
                 [&] {
                     const std::vector<std::string> said =
                         lines_of(read_file(bounded_out_path(run)));
-                    if (std::find(said.begin(), said.end(), peer_ends) == said.end()) return false;
+                    if (std::find(said.begin(), said.end(), peer_ends) == said.end() ||
+                        !proxy_took_barrier(said)) {
+                        return false;
+                    }
                     const std::vector<pid_t> proxies = children_named(mpiexec, "hydra_pmi_proxy");
                     if (proxies.size() != 1) return false;
                     const std::vector<pid_t> started = children_named(proxies[0], "tavrel");

@@ -20,6 +20,8 @@
 #include "tests/gui/WindowProgram.h"
 
 using guitest::Area;
+using guitest::kIdleShare;
+using guitest::kIdleSpinSeconds;
 using guitest::kQuitMsecs;
 using guitest::kRunMsecs;
 using guitest::kShowMsecs;
@@ -34,11 +36,6 @@ constexpr const char* kSuccess = "Success Message";
 constexpr int kBevelRoom = 4;
 // A spot of the tree view, where a click does nothing but reach the window.
 constexpr Spot kTreeSpot{500, 225};
-// A window that waits for events uses at most this share of a processor
-// beside a thread that spins for kIdleSpinSeconds (one that spins uses
-// about as much as that thread).
-constexpr double kIdleShare = 0.1;
-constexpr double kIdleSpinSeconds = 1.0;
 
 Spot Middle(const Area& area) {
     return {area.x + area.width / 2, area.y + area.height / 2};

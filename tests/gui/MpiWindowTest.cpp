@@ -11,14 +11,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/analysis/testsupport.h"
@@ -33,11 +31,6 @@ using guitest::WindowProgram;
 namespace {
 
 constexpr int kProcesses = 3;
-// While the window waits for its run, each other process may use this much
-// processor time over kIdleMsecs at most: the wait itself costs next to
-// nothing.
-constexpr int kIdleMsecs = 5000;
-constexpr double kIdleCpuSeconds = 0.5;
 
 int ProgressLines(const std::vector<std::string>& lines) {
     return static_cast<int>(std::count_if(lines.begin(), lines.end(), is_step_line));
@@ -285,14 +278,21 @@ TEST_F(MpiWindowTest, TheOtherProcessesWaitIdleAndQuitEndsThemAll) {
     ASSERT_FALSE(window.empty()) << group.Errors();
     std::map<int, pid_t> processes;
     ASSERT_TRUE(AllStarted(group, &processes));
-    std::map<int, double> before;
-    for (const auto& [rank, pid] : processes) before[rank] = guitest::CpuSeconds(pid);
-    std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMsecs));
+    // While the window waits for its run, the wait of each other process
+    // costs next to nothing.
+    std::vector<int> ranks;
+    std::vector<pid_t> others;
     for (const auto& [rank, pid] : processes) {
         if (rank == 0) continue;
-        const double used = guitest::CpuSeconds(pid) - before[rank];
-        EXPECT_GE(before[rank], 0.0) << rank;
-        EXPECT_LT(used, kIdleCpuSeconds) << "process " << rank << " spun while it waited";
+        ranks.push_back(rank);
+        others.push_back(pid);
+    }
+    const std::vector<double> shares =
+        guitest::CpuSharesWhileSpinning(others, guitest::kIdleSpinSeconds);
+    for (size_t i = 0; i < others.size(); ++i) {
+        EXPECT_GE(shares[i], 0.0) << "process " << ranks[i];
+        EXPECT_LT(shares[i], guitest::kIdleShare)
+            << "process " << ranks[i] << " spun while it waited";
     }
 
     ASSERT_TRUE(guitest::ClickAt(window, spots.quit));

@@ -187,18 +187,26 @@ double CpuSeconds(pid_t pid) {
 }
 
 double CpuShareWhileSpinning(pid_t pid, double spinSeconds) {
+    return CpuSharesWhileSpinning({pid}, spinSeconds).front();
+}
+
+std::vector<double> CpuSharesWhileSpinning(const std::vector<pid_t>& pids, double spinSeconds) {
     const auto threadSeconds = [] {
         timespec now{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
         return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
     };
-    const double before = CpuSeconds(pid);
+    std::vector<double> before;
+    for (const pid_t pid : pids) before.push_back(CpuSeconds(pid));
     const double start = threadSeconds();
     while (threadSeconds() - start < spinSeconds) {
     }
-    const double after = CpuSeconds(pid);
-    if (before < 0.0 || after < 0.0) return -1.0;
-    return (after - before) / spinSeconds;
+    std::vector<double> shares;
+    for (size_t i = 0; i < pids.size(); ++i) {
+        const double after = CpuSeconds(pids[i]);
+        shares.push_back(before[i] < 0.0 || after < 0.0 ? -1.0 : (after - before[i]) / spinSeconds);
+    }
+    return shares;
 }
 
 OwnXServer::OwnXServer(const std::string& log) {

@@ -203,6 +203,13 @@ double CpuSeconds(pid_t pid);
 // near 1 (at least its share beside the test's thread), one that waits
 // for events a share near 0. Negative when its time cannot be read.
 double CpuShareWhileSpinning(pid_t pid, double spinSeconds);
+// The share of each of the processes over one such spin, in their order.
+std::vector<double> CpuSharesWhileSpinning(const std::vector<pid_t>& pids, double spinSeconds);
+// A process that waits for events uses at most this share of a processor
+// beside a thread that spins for kIdleSpinSeconds (one that spins uses
+// about as much as that thread).
+constexpr double kIdleShare = 0.1;
+constexpr double kIdleSpinSeconds = 1.0;
 
 // A click of the left button at a spot of the window.
 bool ClickAt(const std::string& window, Spot spot);

@@ -91,7 +91,7 @@ TEST(CallbackFailureTest, AThrowInAPumpedCallbackIsKeptForMainLoop) {
         Glow::StartTimer(0, &first);
         Glow::StartTimer(20, &second);
         glowtest::PumpUntil([&] { return first.calls > 0; });
-        glowtest::Pump(300);
+        if (!glowtest::PumpPastTimers(300)) return std::string("GLUT fired no later timer");
         std::string report = Count("first", first.calls) + Count("second", second.calls) +
                              Count("idle after", idle.afterFailure) +
                              Count("paints after", window->displays - paintsBefore);

@@ -106,7 +106,8 @@ TEST_F(DispatchTest, SpecialKeysArriveAsCodePlus256) {
 // window takes keys: a view beside a panel of fields, say. Such a key goes
 // to the window of the same top-level window that takes keys, the one used
 // last (a press or a key), else the first made; in that window's own
-// coordinates.
+// coordinates. A press on a window that takes no keys uses none, and one
+// used last that takes no keys now is passed over.
 TEST_F(DispatchTest, KeysOverAWindowThatTakesNoneReachTheOneOfItsWindowThatTakesThem) {
     std::unique_ptr<RecordingWindow> top(
         MakeWindow("top", 10, 10, 300, 200, GlowEventMask::noEvents));
@@ -127,11 +128,12 @@ TEST_F(DispatchTest, KeysOverAWindowThatTakesNoneReachTheOneOfItsWindowThatTakes
     glowtest::SendKey(top.get(), '2', 3, 30);
     glowtest::SendMouse(second, 0, GLUT_DOWN, 1, 1);
     glowtest::SendKey(view, '3', 5, 6);
+    glowtest::SendMouse(view, 0, GLUT_DOWN, 1, 1);
     glowtest::SendSpecial(top.get(), GLUT_KEY_LEFT, 3, 30);
     glowtest::SendKey(first, '4', 7, 8);
     glowtest::SendKey(view, '5', 5, 6);
-    second->Deactivate();
     glowtest::SendMouse(second, 0, GLUT_DOWN, 1, 1);
+    second->Deactivate();
     glowtest::SendKey(view, '6', 5, 6);
     delete first;
     glowtest::SendKey(view, '7', 5, 6);
@@ -143,10 +145,11 @@ TEST_F(DispatchTest, KeysOverAWindowThatTakesNoneReachTheOneOfItsWindowThatTakes
                         "first.key 49 -95 6 0",    // the first made that takes keys
                         "first.key 50 -97 10 0",   // over the top-level window itself
                         "second.key 51 -195 6 0",  // pressed last
+                        // the view, pressed since, takes none
                         "second.key 356 -197 10 0",
                         "first.key 52 7 8 0",  // typed into last
                         "first.key 53 -95 6 0",
-                        "first.key 54 -95 6 0",  // the other takes no keys now
+                        "first.key 54 -95 6 0",  // the one pressed last takes no keys now
                         // none left that takes keys: the key is dropped
                         "other.key 56 5 6 0"}));
     delete second;

@@ -221,7 +221,7 @@ TEST_F(IdleTimerTest, PeriodicTaskStopsWhenCancelledOrDestroyed) {
     ASSERT_TRUE(glowtest::PumpUntil([&] { return task.runs >= 3; }));
     task.Cancel();
     int runs = task.runs;
-    glowtest::Pump(50);
+    ASSERT_TRUE(glowtest::PumpPastTimers(50));
     EXPECT_EQ(task.runs, runs);
     task.Cancel();  // nothing pending: nothing
 
@@ -230,7 +230,7 @@ TEST_F(IdleTimerTest, PeriodicTaskStopsWhenCancelledOrDestroyed) {
     int id = pending->TimerId();
     delete pending;
     EXPECT_FALSE(Glow::IsTimerPending(id));
-    glowtest::Pump(50);  // its GLUT callback finds nothing
+    EXPECT_TRUE(glowtest::PumpPastTimers(50));  // its GLUT callback finds nothing
 }
 
 }  // namespace

@@ -216,7 +216,7 @@ TEST_F(WindowTest, RefreshFromAnotherThreadReachesTheMainLoop) {
     // one redisplay.
     ASSERT_TRUE(glowtest::PumpUntil([&] { return w->displays > before; }));
     int after = w->displays;
-    glowtest::Pump(150);
+    ASSERT_TRUE(glowtest::PumpPastTimers(150));
     EXPECT_EQ(w->displays, after);
 
     // On the main thread Refresh posts at once.

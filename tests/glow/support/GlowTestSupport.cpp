@@ -64,6 +64,24 @@ bool PumpUntil(const std::function<bool()>& cond, int timeoutMsecs) {
     return true;
 }
 
+namespace {
+
+// The timers of PumpPastTimers, numbered from 1 as they are started.
+int pastTimersStarted = 0;
+int pastTimersFired = 0;
+
+void OnPastTimer(int number) {
+    pastTimersFired = std::max(pastTimersFired, number);
+}
+
+}  // namespace
+
+bool PumpPastTimers(int msecs, int timeoutMsecs) {
+    const int number = ++pastTimersStarted;
+    glutTimerFunc(static_cast<unsigned int>(msecs), OnPastTimer, number);
+    return PumpUntil([number] { return pastTimersFired >= number; }, timeoutMsecs);
+}
+
 unsigned long XWindowOf(glow::GlowSubwindow* window) {
     int saved = glutGetWindow();
     glutSetWindow(window->WindowId());

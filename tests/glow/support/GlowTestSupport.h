@@ -28,6 +28,13 @@ void InitGlut();
 void Pump(int msecs);
 // Pumps until cond() holds or timeoutMsecs pass; returns cond().
 bool PumpUntil(const std::function<bool()>& cond, int timeoutMsecs = 60000);
+// Pumps until GLUT has fired every timer that falls due within msecs from
+// now, and the round that fired the last of them has painted what they
+// asked: GLUT fires its timers in the order they fall due, and a timer of
+// this function's own, due after them, ends the wait, however slowly the
+// rounds come. For checks that a timer does nothing. False when it has not
+// fired within timeoutMsecs.
+bool PumpPastTimers(int msecs, int timeoutMsecs = 60000);
 // The idle callback last given to glutIdleFunc in this process (null when it
 // was removed or never set): what GLUT's main loop calls between events.
 using IdleCallback = void (*)();

@@ -359,7 +359,7 @@ TEST_F(TextFieldTest, AutoScrollRunsOnItsTimer) {
     Release(X(130), Mid());
     EXPECT_EQ(Glow_TextField_AutoScrollTimer::timerId, 0);
     const int offset = field->ScrollOffset();
-    glowtest::Pump(120);
+    ASSERT_TRUE(glowtest::PumpPastTimers(120));
     EXPECT_EQ(field->ScrollOffset(), offset);
 }
 
@@ -422,7 +422,8 @@ TEST_F(TextFieldTest, ChainEndsWhenTheFieldGoesAwayMidDrag) {
         EXPECT_EQ(Glow_TextField_AutoScrollTimer::timerId, 0);
         EXPECT_FALSE(Glow::IsTimerPending(id));
         EXPECT_EQ(Glow_TextField_AutoScrollTimer::instance->Field(), nullptr);
-        glowtest::Pump(80);  // no step arrives for a field that is gone
+        // No step arrives for a field that is gone.
+        ASSERT_TRUE(glowtest::PumpPastTimers(80));
         if (how != destroy) {
             EXPECT_FALSE(field->IsAutoScrollPending());
             EXPECT_EQ(field->ScrollOffset(), 0);
