@@ -6,13 +6,13 @@ namespace {
 constexpr unsigned kPayloadBits = 6;
 constexpr unsigned char kPayloadMask = 0x3f;
 
-unsigned char byte_at(const std::string& text, std::size_t i) {
+unsigned char byte_at(std::string_view text, std::size_t i) {
     return static_cast<unsigned char>(text[i]);
 }
 
 }  // namespace
 
-std::size_t utf8_character(const std::string& text, std::size_t at, std::size_t end,
+std::size_t utf8_character(std::string_view text, std::size_t at, std::size_t end,
                            char32_t* code) {
     const unsigned char lead = byte_at(text, at);
     std::size_t length = 0;

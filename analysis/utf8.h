@@ -1,14 +1,14 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <string_view>
 
 // The well-formed UTF-8 character of more than one byte that starts at `at`
 // of `text` and ends before `end` (RFC 3629: no overlong form, no
 // surrogate, nothing past U+10FFFF): its length, with its code point in
 // *code; 0 when the bytes there are no such character (an ASCII byte, a
 // lone or cut byte, a malformed one).
-std::size_t utf8_character(const std::string& text, std::size_t at, std::size_t end,
+std::size_t utf8_character(std::string_view text, std::size_t at, std::size_t end,
                            char32_t* code);
 
 // Whether `c` is a continuation byte of a UTF-8 character.

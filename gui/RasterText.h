@@ -7,8 +7,9 @@ class RasterText {
 public:
     RasterText() = delete;
 
-    // The characters run to the right of (x, y); nothing shows when that
-    // point lies outside the view.
+    // The UTF-8 text, drawn as the message windows draw it (Latin1Text),
+    // runs to the right of (x, y); nothing shows when that point lies
+    // outside the view.
     static void Draw(float x, float y, const char* text);
 };
 

@@ -30,12 +30,17 @@ TEST(Latin1Text, Utf8IsDrawnAsLatin1WhereTheFontsHaveTheLetter) {
         {"the first and the last", "\xC2\x80\xC3\xBF", "\x80\xFF"},
         {"beyond Latin-1: U+03BB, U+20AC, U+1F600", "\xCE\xBB \xE2\x82\xAC \xF0\x9F\x98\x80",
          "? ? ?"},
-        // Bytes that are no UTF-8 (a Latin-1 file's token) stay as they are.
-        {"a lone Latin-1 byte", "UNKNOWN BASE: \xE9", "UNKNOWN BASE: \xE9"},
+        // Bytes that are no UTF-8 (a Latin-1 file's name) stay as they are.
+        {"a lone Latin-1 byte", "M\xFCller", "M\xFCller"},
         {"a cut sequence", "\xC3", "\xC3"},
-        {"an overlong form", "\xC0\xAE", "\xC0\xAE"},
-        {"a surrogate", "\xED\xA0\x80", "\xED\xA0\x80"},
-        {"past U+10FFFF", "\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},
+        {"a lead byte before ASCII", "\xE9t\xE9", "\xE9t\xE9"},
+        // Shaped as a character but none: one '?' each.
+        {"a two-byte overlong form", "\xC0\xAE", "?"},
+        {"a four-byte overlong form", "a\xF0\x80\x80\x80" "b", "a?b"},
+        {"the last four-byte overlong form", "\xF0\x8F\xBF\xBF", "?"},
+        {"a surrogate", "\xED\xA0\x80", "?"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", "?"},
+        {"a lead byte past four bytes", "\xF8\x80\x80\x80", "\xF8\x80\x80\x80"},
     };
     for (const auto& c : cases) EXPECT_EQ(Latin1Text::FromUtf8(c.utf8), c.shown) << c.what;
 }

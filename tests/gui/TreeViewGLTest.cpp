@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -172,6 +173,34 @@ TEST_F(TreeViewTest, PictureIsWhiteOnBlack) {
     EXPECT_EQ(picture.At(static_cast<int>(empty.x), static_cast<int>(empty.y))[0], 0);
     // Six lines and seven characters light more than the lines alone.
     EXPECT_GT(white, 400);
+}
+
+// Names are UTF-8 as read from the file; the fonts draw Latin-1. A name is
+// drawn as the message windows draw text: a Latin-1 letter as itself, one
+// beyond it as '?', so "B\u00e9zier" draws as the Latin-1 "B\xe9zier" does,
+// one bitmap per letter, not as "B\u00c3\u00a9zier".
+TEST_F(TreeViewTest, NamesAreDrawnAsLatin1LettersAsTheMessagesDrawThem) {
+    const struct {
+        const char* utf8;
+        const char* latin1;
+    } cases[] = {
+        {"B\u00e9zier", "B\xe9zier"},
+        {"M\u00fcller", "M\xfcller"},
+        {"\u03b1\u03b2\u20ac\u00e9", "???\xe9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.latin1);
+        SeqVector taxon;
+        taxon.name = c.utf8;
+        tree->MakeLeaf(tree->root, &taxon);
+        EXPECT_EQ(Kinds(guitest::PaintFeedback(view)), std::string(std::strlen(c.latin1), 'B'));
+        const glowtest::Pixels named = guitest::PaintPixels(view);
+        taxon.name = c.latin1;
+        tree->MakeLeaf(tree->root, &taxon);
+        const glowtest::Pixels drawn = guitest::PaintPixels(view);
+        EXPECT_TRUE(named.rgba == drawn.rgba);
+    }
+    EXPECT_TRUE(glowtest::SavePicture("gui_tree_view_latin1", guitest::PaintPixels(view)));
 }
 
 TEST_F(TreeViewTest, DragsWithEachMouseButtonThroughX) {
