@@ -93,7 +93,13 @@ GUI::GUI(AnalysisModule* analysisModule)
     BuildViews();
 }
 
-GUI::~GUI() = default;
+GUI::~GUI() {
+    // The main window and everything in it are the front end's, freed with
+    // it (after the main loop GLUT has destroyed the windows themselves).
+    // A run still under way draws into the tree view and the chart: then
+    // the window stays, and the process ends at once.
+    if (!analysisThread.IsRunning()) delete mainWindow;
+}
 
 void GUI::BuildPalette() {
     palette = new glow::GlowQuickPaletteSubwindow(

@@ -6,6 +6,7 @@
 
 #include <exception>
 
+#include "glow/core/GlowMenu.h"
 #include "glow/core/GlowSubwindow.h"
 #include "glow/core/Glow_Callback.h"
 
@@ -31,6 +32,8 @@ void Glow::Init(int* argc, char** argv) {
     glutMenuStatusFunc(OnGlutMenuStatus);
     RecordMainThread_();
     initialized_ = true;
+    // Receivers added before GLUT started.
+    if (NumIdleReceivers() > 0) glutIdleFunc(OnGlutIdle);
 }
 
 void Glow::MainLoop() {
@@ -38,6 +41,7 @@ void Glow::MainLoop() {
     if (callbackFailure == nullptr) {
         leavingMainLoop = false;
         glutMainLoop();
+        EndGlutSession_();
     }
     if (callbackFailure != nullptr) {
         std::exception_ptr failure = callbackFailure;
@@ -53,6 +57,23 @@ bool Glow::HasCallbackFailure_() {
 void Glow::KeepCallbackFailure_(std::exception_ptr failure) noexcept {
     if (callbackFailure == nullptr) callbackFailure = failure;
     LeaveMainLoop();
+}
+
+void Glow::EndGlutSession_() {
+    // GLUT has destroyed every window and menu, and ended itself; its close
+    // callbacks forgot the windows, unless a callback had failed. What the
+    // toolkit still holds forgets its GLUT ids, so that components deleted
+    // from here on (the program freeing its windows before it exits) make
+    // no GLUT call: GLUT would end the process on one.
+    // Each forgotten one leaves its registry, so that nothing is allocated
+    // here.
+    initialized_ = false;
+    while (!Windows().empty()) Windows().begin()->second->ForgetGlutWindow_();
+    while (!Menus().empty()) {
+        GlowMenu* menu = Menus().begin()->second;
+        UnregisterMenu(menu->menuId_);
+        menu->menuId_ = 0;
+    }
 }
 
 void Glow::LeaveMainLoop() {

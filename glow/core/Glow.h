@@ -98,6 +98,7 @@ public:
     // glutInit with the command line (GLUT may take its options out of it)
     // and the menu-status callback. Call once, before the first window.
     static void Init(int* argc, char** argv);
+    // From Init until MainLoop has returned, when GLUT's session ends.
     static bool IsInitialized() { return initialized_; }
     // glutMainLoop; returns after LeaveMainLoop, or once the window system
     // has closed a top-level window that is not modal (its close button).
@@ -117,8 +118,9 @@ public:
     // pumped by hand) is rethrown at once, without entering GLUT's loop.
     static void MainLoop();
     // Makes MainLoop return once the current event is done. GLUT closes
-    // every window and ends itself on the way out: nothing of the toolkit
-    // may be used afterwards.
+    // every window and ends itself on the way out: afterwards the toolkit
+    // may only be taken down (components deleted, receivers and timers
+    // removed), which makes no GLUT call; nothing else of it may be used.
     static void LeaveMainLoop();
 
     // Registries.
@@ -205,6 +207,8 @@ private:
     static void RunCallback_(Work&& work) noexcept;
     static bool HasCallbackFailure_();
     static void KeepCallbackFailure_(std::exception_ptr failure) noexcept;
+    // After glutMainLoop: GLUT's session is over (Glow.cpp).
+    static void EndGlutSession_();
 
     friend class GlowComponent;
     friend class GlowSubwindow;

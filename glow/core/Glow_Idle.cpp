@@ -26,14 +26,15 @@ void Glow::AddIdleReceiver(TReceiver<const GlowIdleMessage&>* receiver) {
     auto& sender = IdleSender();
     if (receiver == nullptr || sender.HasReceiver(receiver)) return;
     sender.Bind(receiver);
-    if (sender.ReceiverCount() == 1) glutIdleFunc(OnGlutIdle);
+    if (sender.ReceiverCount() == 1 && initialized_) glutIdleFunc(OnGlutIdle);
 }
 
 void Glow::RemoveIdleReceiver(TReceiver<const GlowIdleMessage&>* receiver) {
     auto& sender = IdleSender();
     if (receiver == nullptr || !sender.HasReceiver(receiver)) return;
     sender.Unbind(receiver);
-    if (sender.ReceiverCount() == 0) glutIdleFunc(nullptr);
+    // Once GLUT's session has ended there is no idle function to take off.
+    if (sender.ReceiverCount() == 0 && initialized_) glutIdleFunc(nullptr);
 }
 
 bool Glow::IsIdleReceiver(TReceiver<const GlowIdleMessage&>* receiver) {

@@ -36,7 +36,9 @@ int Glow::StartTimer(unsigned int msecs, TReceiver<const GlowTimerMessage&>* rec
     auto* sender = new TSender<const GlowTimerMessage&>;
     if (receiver != nullptr) sender->Bind(receiver);
     timers.emplace(id, sender);
-    glutTimerFunc(msecs, OnGlutTimer, id);
+    // Once GLUT's session has ended no timer fires; a widget taken down
+    // may still start one.
+    if (initialized_) glutTimerFunc(msecs, OnGlutTimer, id);
     return id;
 }
 

@@ -109,6 +109,14 @@ void GlowWidgetRoot::UnregisterKeyboardWidget(GlowWidget* widget) {
     keyboardWidgets_.erase(it);
 }
 
+void GlowWidgetRoot::DropWidgets() {
+    mouseWidgets_.clear();
+    keyboardWidgets_.clear();
+    focus_ = nullptr;
+    waitingFocus_ = nullptr;
+    for (GlowWidget*& widget : buttonWidgets_) widget = nullptr;
+}
+
 void GlowWidgetRoot::ForgetWidget(GlowWidget* widget) {
     UnregisterKeyboardWidget(widget);
     UnregisterMouseWidget(widget);

@@ -97,6 +97,13 @@ public:
     // The widget that got the press of button 0, 1 or 2 and not its release.
     GlowWidget* ButtonWidget(int button) const;
 
+protected:
+    // The root's window goes with every widget in it: no widget takes the
+    // mouse, the keys or the focus any more, so that the widgets deleted
+    // next pass nothing on to each other (nor note a change of focus, which
+    // takes memory, inside their destructors).
+    void DropWidgets();
+
 private:
     friend class GlowWidget;
 

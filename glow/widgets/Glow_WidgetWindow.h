@@ -13,7 +13,10 @@ template <class Window>
 class Glow_WidgetWindow : public Window, public GlowWidgetRoot {
 public:
     // Deletes the widgets first, while the root and the window are whole.
-    ~Glow_WidgetWindow() override { this->DeleteChildren(); }
+    ~Glow_WidgetWindow() override {
+        DropWidgets();
+        this->DeleteChildren();
+    }
 
 protected:
     Glow_WidgetWindow() = default;

@@ -93,7 +93,6 @@ protected:
     void TearDown() override {
         EXPECT_TRUE(WaitForRun());
         CloseMessages();
-        delete gui->mainWindow;
         gui.reset();
         glowtest::Pump(20);
     }
@@ -443,7 +442,6 @@ TEST_F(GuiTest, ErrorsOfARunEndInAMessageWindowAndTheWindowGoesOn) {
 
 TEST_F(GuiTest, AnMpiGroupServesOneRun) {
     CloseMessages();
-    delete gui->mainWindow;
     gui.reset();
     Make(std::make_unique<AnalysisModule>(0, std::make_unique<LoneGroup>()));
     const std::string input = dir.write("five.seq", kFiveTaxa);

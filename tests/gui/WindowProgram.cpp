@@ -82,7 +82,6 @@ PaletteSpots PaletteSpots::Read() {
         spots.euclidian = Box(gui.euclidianButton);
         spots.run = Middle(gui.runButton);
         spots.quit = Middle(gui.quitButton);
-        delete gui.mainWindow;
     }
     // GLUT destroys the window on a later round of its loop, and the request
     // may wait in the connection's buffer: pumped until the server has done

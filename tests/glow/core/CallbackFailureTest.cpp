@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <new>
 #include <string>
 #include <system_error>
@@ -64,6 +65,16 @@ std::string MainLoopOutcome() {
 
 std::string Count(const char* what, int n) {
     return std::string(what) + " " + std::to_string(n) + "\n";
+}
+
+// After MainLoop, as a program frees its windows before it exits: nothing
+// of it may call GLUT, which has ended and would end the process.
+std::string TakeDown(std::initializer_list<RecordingWindow*> windows, IdleCounter* idle) {
+    for (RecordingWindow* window : windows) delete window;
+    if (idle != nullptr) Glow::RemoveIdleReceiver(idle);
+    TimerProbe late([] {});
+    Glow::StartTimer(0, &late);
+    return "\ntaken down";
 }
 
 }  // namespace
@@ -122,28 +133,34 @@ TEST(CallbackFailureTest, MainLoopRethrowsOnceGlutHasEnded) {
         // After the windows' first pictures.
         Glow::StartTimer(300, &failing);
         const std::string outcome = MainLoopOutcome();
-        return Count("failing", failing.calls) + Count("idle after", idle.afterFailure) +
-               Count("paints after", window->displays + other->displays - paintsAtFailure) +
-               Count("glut initialised", glutGet(GLUT_INIT_STATE)) + outcome;
+        const std::string report =
+            Count("failing", failing.calls) + Count("idle after", idle.afterFailure) +
+            Count("paints after", window->displays + other->displays - paintsAtFailure) +
+            Count("glut initialised", glutGet(GLUT_INIT_STATE)) + outcome;
+        return report + TakeDown({window, other}, &idle);
     });
     glowtest::ExpectEndedNormally(child);
     EXPECT_EQ(child.report,
               "failing 1\nidle after 0\npaints after 0\nglut initialised 0\nsystem_error " +
-                  std::to_string(static_cast<int>(std::errc::resource_unavailable_try_again)));
+                  std::to_string(static_cast<int>(std::errc::resource_unavailable_try_again)) +
+                  "\ntaken down");
 }
 
-// Without a failure MainLoop returns as before once the loop is left.
+// Without a failure MainLoop returns as before once the loop is left; the
+// windows may be freed afterwards.
 TEST(CallbackFailureTest, LeavingWithoutAFailureReturns) {
     const glowtest::ChildResult child = glowtest::InChild([] {
         glowtest::InitGlut();
-        MakeWindow(10);
+        RecordingWindow* window = MakeWindow(10);
+        IdleCounter idle;
+        Glow::AddIdleReceiver(&idle);
         TimerProbe leave([] { Glow::LeaveMainLoop(); });
         Glow::StartTimer(100, &leave);
         const std::string outcome = MainLoopOutcome();
-        return Count("leave", leave.calls) + outcome;
+        return Count("leave", leave.calls) + outcome + TakeDown({window}, &idle);
     });
     glowtest::ExpectEndedNormally(child);
-    EXPECT_EQ(child.report, "leave 1\nreturned");
+    EXPECT_EQ(child.report, "leave 1\nreturned\ntaken down");
 }
 
 // Deleting a modal window gives the windows below it their activity back,

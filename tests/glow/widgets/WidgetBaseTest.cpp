@@ -565,8 +565,10 @@ TEST_F(WidgetBase, DestroyingTheWindowWithFocusedWidgets) {
         p->RegisterKeyboardEvents();
     }
     a->GrabKeyboardFocus();  // its notice is still pending when the window goes
-    // The panel (with a inside) goes before b: the focus passes from a to b
-    // as a leaves, and b finds a in none of the root's lists.
+    // The window drops its widgets before it deletes them: as the panel
+    // (with a inside) and then b go, the root holds none of them, so no
+    // focus passes from a to b, which would be noted (with memory) inside
+    // a destructor for a window that sees no further event.
     GlowWidget* focusWhenAGoes = nullptr;
     GlowWidget* focusWhenBGoes = nullptr;
     std::vector<GlowWidget*> mouseWhenBGoes, keysWhenBGoes;
@@ -578,10 +580,10 @@ TEST_F(WidgetBase, DestroyingTheWindowWithFocusedWidgets) {
         keysWhenBGoes = root->KeyboardWidgets();
     };
     delete fixed;  // must end, and ASan sees no use of a freed widget or root
-    EXPECT_EQ(focusWhenAGoes, a);
-    EXPECT_EQ(focusWhenBGoes, b) << "the focus passes on from a deleted widget";
-    EXPECT_EQ(mouseWhenBGoes, std::vector<GlowWidget*>{b});
-    EXPECT_EQ(keysWhenBGoes, std::vector<GlowWidget*>{b});
+    EXPECT_EQ(focusWhenAGoes, nullptr);
+    EXPECT_EQ(focusWhenBGoes, nullptr) << "the focus passed on inside a going window";
+    EXPECT_TRUE(mouseWhenBGoes.empty());
+    EXPECT_TRUE(keysWhenBGoes.empty());
     EXPECT_EQ(glow::Glow::WindowForId(fixedId), nullptr);
     EXPECT_EQ(glow::Glow::Windows().size(), windows - 1);
     EndEvent();
