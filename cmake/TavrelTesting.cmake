@@ -2,6 +2,14 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 find_program(XVFB_RUN xvfb-run)
+# Mesa's software GL driver, which the window tests' X servers give the
+# program (see the GL tests' environment below).
+find_file(TAVREL_GL_DRIVER swrast_dri.so
+          PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib/dri NO_DEFAULT_PATH)
+if(TAVREL_SANITIZE AND NOT TAVREL_GL_DRIVER)
+  message(WARNING "Mesa's swrast_dri.so was not found (Debian package libgl1-mesa-dri): "
+                  "the window tests do not check the program's leaks")
+endif()
 
 # Pictures the window tests keep for looking at (never in the source tree).
 set(TAVREL_PICTURE_DIR "${CMAKE_BINARY_DIR}/pictures" CACHE PATH
@@ -47,8 +55,17 @@ function(tavrel_add_test target)
   endif()
   set(env ${T_ENV})
   if(T_GL)
-    # Mesa keeps its allocations until exit; leak reports would only name it.
+    # The test programs keep GLUT, its windows and the GL driver's memory
+    # to their end: their own leak reports would name only those. The
+    # program that a window test starts on its own (not under mpiexec) is
+    # checked at its end, "Quit" and the close button included: see
+    # tests/lsan-window.supp for what the libraries under the window keep, and
+    # tests/gui/WindowProgram.cpp for how the program is started.
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
+    if(TAVREL_SANITIZE AND TAVREL_GL_DRIVER)
+      list(APPEND env "TAVREL_GL_DRIVER=${TAVREL_GL_DRIVER}"
+           "TAVREL_GL_LEAK_SUPPRESSIONS=${PROJECT_SOURCE_DIR}/tests/lsan-window.supp")
+    endif()
   elseif(T_LABEL STREQUAL "mpi")
     # MPICH's transport modules leave allocations at exit that are not ours.
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0")

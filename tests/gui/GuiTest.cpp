@@ -15,6 +15,7 @@
 #include "analysis/distancemodels.h"
 #include "analysis/processgroup.h"
 #include "glow/core/Glow.h"
+#include "glow/core/GlowComponent.h"
 #include "glow/core/GlowWindow.h"
 #include "glow/widgets/GlowCheckBoxWidget.h"
 #include "glow/widgets/GlowLabelWidget.h"
@@ -225,6 +226,26 @@ TEST_F(GuiTest, BuildsTheWindowAsLaidOut) {
     EXPECT_LT(gui->openButton->PositionY(), gui->conscienceRateField->PositionY());
     EXPECT_GT(gui->runButton->PositionY(), gui->distanceMetricGroup->PositionY());
     EXPECT_GT(gui->quitButton->PositionY(), gui->runButton->PositionY());
+}
+
+// The front end owns its window: gone with it are the windows and every
+// widget in them (a component of the main window's notes its own end), so
+// that nothing of the window is left when the program ends.
+TEST_F(GuiTest, TheFrontEndFreesItsWindowWithItself) {
+    struct Witness : glow::GlowComponent {
+        explicit Witness(glow::GlowComponent* parent, bool* gone) : gone_(gone) { Init(parent); }
+        ~Witness() override { *gone_ = true; }
+        bool* gone_;
+    };
+    bool witnessGone = false;
+    new Witness(gui->palette, &witnessGone);
+    const std::vector<int> ids = {gui->mainWindow->WindowId(), gui->palette->WindowId(),
+                                  gui->treeSubWindow->WindowId(),
+                                  gui->convergenceSubWindow->WindowId()};
+    gui.reset();
+    EXPECT_TRUE(witnessGone);
+    for (const int id : ids) EXPECT_EQ(glow::Glow::WindowForId(id), nullptr) << id;
+    Make(std::make_unique<AnalysisModule>());  // for the fixture's end
 }
 
 TEST_F(GuiTest, OpenInputFileAnswersInAMessageWindow) {

@@ -192,9 +192,13 @@ TEST_F(WindowInputTest, AfterAMessageClosesKeysReachTheFieldThatHeldTheFocus) {
             ASSERT_TRUE(MoveTo(window, kOverTheTree));
             ASSERT_TRUE(guitest::KeysTo(window, "x"));
             if (c.closedWithOk) {
+                // Read where the message is on top: the keys typed over the
+                // main window focus it, and until the message is raised
+                // again the grey found there may be the palette's buttons.
                 guitest::Area face{0, 0, 0, 0};
                 ASSERT_TRUE(guitest::WaitFor(
                     [&] {
+                        if (!guitest::IsAbove(message, window)) return false;
                         face = guitest::ButtonFaceShown(message);
                         return face.width > 0;
                     },

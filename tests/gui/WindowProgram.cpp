@@ -97,7 +97,18 @@ ChildSpec ProgramSpec(const std::string& dir, const std::vector<std::string>& ar
                       const std::vector<std::string>& environment, int output) {
     ChildSpec spec;
     spec.args = args;
-    spec.environment = environment;
+    // In the sanitizer build the program on its own (MPICH, under mpiexec,
+    // keeps memory of its own to the end) is checked for leaks at its end,
+    // but for what the libraries under the window keep (tests/lsan-window.supp).
+    const char* driver = std::getenv("TAVREL_GL_DRIVER");
+    const char* suppressions = std::getenv("TAVREL_GL_LEAK_SUPPRESSIONS");
+    if (driver != nullptr && suppressions != nullptr && !args.empty() &&
+        args.front() == tavrel_bin()) {
+        spec.environment = {"ASAN_OPTIONS=detect_leaks=1",
+                            std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + suppressions,
+                            std::string("LD_PRELOAD=") + driver};
+    }
+    spec.environment.insert(spec.environment.end(), environment.begin(), environment.end());
     spec.dir = dir;
     spec.out_fd = output;
     spec.out_file = dir + "/stdout.txt";
