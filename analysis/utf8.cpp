@@ -12,8 +12,7 @@ unsigned char byte_at(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-std::size_t utf8_character(std::string_view text, std::size_t at, std::size_t end,
-                           char32_t* code) {
+std::size_t utf8_character(std::string_view text, std::size_t at, std::size_t end, char32_t* code) {
     const unsigned char lead = byte_at(text, at);
     std::size_t length = 0;
     // The range of the second byte, which rules out the forms that are not

@@ -8,8 +8,7 @@
 // surrogate, nothing past U+10FFFF): its length, with its code point in
 // *code; 0 when the bytes there are no such character (an ASCII byte, a
 // lone or cut byte, a malformed one).
-std::size_t utf8_character(std::string_view text, std::size_t at, std::size_t end,
-                           char32_t* code);
+std::size_t utf8_character(std::string_view text, std::size_t at, std::size_t end, char32_t* code);
 
 // Whether `c` is a continuation byte of a UTF-8 character.
 inline bool is_utf8_continuation(char c) {

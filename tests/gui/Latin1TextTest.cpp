@@ -36,7 +36,7 @@ TEST(Latin1Text, Utf8IsDrawnAsLatin1WhereTheFontsHaveTheLetter) {
         {"a lead byte before ASCII", "\xE9t\xE9", "\xE9t\xE9"},
         // Shaped as a character but none: one '?' each.
         {"a two-byte overlong form", "\xC0\xAE", "?"},
-        {"a four-byte overlong form", "a\xF0\x80\x80\x80" "b", "a?b"},
+        {"a four-byte overlong form", "a\xF0\x80\x80\x80-", "a?-"},
         {"the last four-byte overlong form", "\xF0\x8F\xBF\xBF", "?"},
         {"a surrogate", "\xED\xA0\x80", "?"},
         {"past U+10FFFF", "\xF4\x90\x80\x80", "?"},

@@ -104,9 +104,10 @@ ChildSpec ProgramSpec(const std::string& dir, const std::vector<std::string>& ar
     const char* suppressions = std::getenv("TAVREL_GL_LEAK_SUPPRESSIONS");
     if (driver != nullptr && suppressions != nullptr && !args.empty() &&
         args.front() == tavrel_bin()) {
-        spec.environment = {"ASAN_OPTIONS=detect_leaks=1",
-                            std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + suppressions,
-                            std::string("LD_PRELOAD=") + driver};
+        spec.environment = {
+            "ASAN_OPTIONS=detect_leaks=1",
+            std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + suppressions,
+            std::string("LD_PRELOAD=") + driver};
     }
     spec.environment.insert(spec.environment.end(), environment.begin(), environment.end());
     spec.dir = dir;
