@@ -100,6 +100,17 @@ public:
         program_ =
             std::make_unique<WindowProgram>(dir.path(""), std::vector<std::string>{tavrel_bin()});
         window_ = guitest::WaitForMainWindow();
+        if (window_.empty()) {
+            // What the screen and the program show then, for the failure.
+            guitest::SaveScreen("desktop_without_its_main_window");
+            ADD_FAILURE() << "no main window painted: "
+                          << guitest::WindowsTitled(guitest::kMainTitle).size()
+                          << " window(s) titled so, the program "
+                          << (program_->Pid() > 0 && guitest::IsAlive(program_->Pid())
+                                  ? "running"
+                                  : "ended")
+                          << ", its standard output: " << read_file(dir.path("stdout.txt"));
+        }
     }
 
     WindowProgram& Program() { return *program_; }
