@@ -106,9 +106,8 @@ public:
             ADD_FAILURE() << "no main window painted: "
                           << guitest::WindowsTitled(guitest::kMainTitle).size()
                           << " window(s) titled so, the program "
-                          << (program_->Pid() > 0 && guitest::IsAlive(program_->Pid())
-                                  ? "running"
-                                  : "ended")
+                          << (program_->Pid() > 0 && guitest::IsAlive(program_->Pid()) ? "running"
+                                                                                       : "ended")
                           << ", its standard output: " << read_file(dir.path("stdout.txt"));
         }
     }
