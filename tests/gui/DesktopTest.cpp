@@ -8,13 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "glow/widgets/GlowMessageWindow.h"
 #include "tests/analysis/testsupport.h"
 #include "tests/glow/support/GlowTestSupport.h"
 #include "tests/gui/WindowProgram.h"
@@ -25,6 +23,9 @@ using guitest::kIdleSpinSeconds;
 using guitest::kQuitMsecs;
 using guitest::kRunMsecs;
 using guitest::kShowMsecs;
+using guitest::LayoutOfMessage;
+using guitest::MessageLayout;
+using guitest::ShowsAsLaidOut;
 using guitest::Spot;
 using guitest::WindowProgram;
 
@@ -49,35 +50,6 @@ bool Overlap(const Area& a, const Area& b) {
 bool FitsTheScreen(const Area& a) {
     return a.x >= 0 && a.y >= 0 && a.x + a.width <= guitest::kScreenWidth &&
            a.y + a.height <= guitest::kScreenHeight;
-}
-
-struct Size {
-    int width;
-    int height;
-};
-
-// The size of the message window that says `text`, as the toolkit lays it
-// out: one built in this process, on the test's own display, and deleted
-// again.
-Size MessageSize(const char* text) {
-    auto* window = new glow::GlowMessageWindow(kError, 100, 100, text, "OK", nullptr);
-    const Size size{window->FixedWidth(), window->FixedHeight()};
-    delete window;
-    // Gone from the X server too, so that it is not taken for the
-    // program's.
-    EXPECT_TRUE(
-        glowtest::PumpUntil([] { return guitest::WindowsTitled(kError).empty(); }, kShowMsecs));
-    return size;
-}
-
-// Whether a message shows in the size it is laid out for, painted so: its
-// "OK" (whose face `face` receives) centred in it. Before, it may show in
-// the size that it was made in, or what it painted there.
-bool ShowsAsLaidOut(const std::string& message, Size size, Area* face) {
-    const Area area = guitest::ClientArea(message);
-    *face = guitest::ButtonFaceShown(message);
-    return area.width == size.width && area.height == size.height && face->width > 0 &&
-           std::abs(2 * (face->x - area.x) + face->width - area.width) <= 2;
 }
 
 // What xprop shows of a window id.
@@ -216,7 +188,7 @@ TEST_F(DesktopTest, AMaximisedMessageTakesTheClickWhereItsOkIsDrawn) {
         {"maximised vertically", false, 0},
         {"maximised, moved before the release", true, 3},
     };
-    const Size laidOut = MessageSize("Invalid Path");
+    const MessageLayout laidOut = LayoutOfMessage(kError, "Invalid Path");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto d = Start(true);
@@ -317,8 +289,8 @@ TEST_F(DesktopTest, TwoMessagesUpAtOnceCanBothBeRead) {
         {"no window manager", false},
     };
     const std::string fifo = dir.path("input.seq");
-    const Size firstSize = MessageSize("An analysis is already running");
-    const Size secondSize = MessageSize("UNKNOWN BASE: X");
+    const MessageLayout firstLayout = LayoutOfMessage(kError, "An analysis is already running");
+    const MessageLayout secondLayout = LayoutOfMessage(kError, "UNKNOWN BASE: X");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(guitest::MakeFifo(fifo));
@@ -333,7 +305,7 @@ TEST_F(DesktopTest, TwoMessagesUpAtOnceCanBothBeRead) {
         const std::string first = guitest::WaitForWindow(kError);
         ASSERT_FALSE(first.empty());
         Area firstFace{0, 0, 0, 0};
-        ASSERT_TRUE(guitest::WaitFor([&] { return ShowsAsLaidOut(first, firstSize, &firstFace); },
+        ASSERT_TRUE(guitest::WaitFor([&] { return ShowsAsLaidOut(first, firstLayout, &firstFace); },
                                      kShowMsecs));
         // The first one's text: all of it above its "OK" and the button's
         // bevel, which changes once the second message is up.
@@ -351,7 +323,7 @@ TEST_F(DesktopTest, TwoMessagesUpAtOnceCanBothBeRead) {
                     if (w != first) second = w;
                 }
                 Area face{0, 0, 0, 0};
-                return !second.empty() && ShowsAsLaidOut(second, secondSize, &face);
+                return !second.empty() && ShowsAsLaidOut(second, secondLayout, &face);
             },
             kRunMsecs));
         guitest::SaveScreen(std::string("two_messages_") + (c.withManager ? "openbox" : "alone"));

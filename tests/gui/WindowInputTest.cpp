@@ -169,6 +169,9 @@ TEST_F(WindowInputTest, AfterAMessageClosesKeysReachTheFieldThatHeldTheFocus) {
         {"file opened, closed with OK", &PaletteSpots::inputFieldEnd, "", &PaletteSpots::open,
          "Success Message", true, "2", "input.seq2.tre"},
     };
+    // The one message closed with "OK".
+    const guitest::MessageLayout opened =
+        guitest::LayoutOfMessage("Success Message", "File Opened");
     for (const bool windowManager : {false, true}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) +
@@ -192,15 +195,17 @@ TEST_F(WindowInputTest, AfterAMessageClosesKeysReachTheFieldThatHeldTheFocus) {
             ASSERT_TRUE(MoveTo(window, kOverTheTree));
             ASSERT_TRUE(guitest::KeysTo(window, "x"));
             if (c.closedWithOk) {
-                // Read where the message is on top: the keys typed over the
-                // main window focus it, and until the message is raised
-                // again the grey found there may be the palette's buttons.
+                // Read where the message is on top and shows its "OK" where
+                // the button stands: the keys typed over the main window
+                // focus it, and until the message is raised again the grey
+                // found there may be the palette's buttons; and just after
+                // openbox framed it, its old picture stands lower by the
+                // frame's title bar until it paints again.
                 guitest::Area face{0, 0, 0, 0};
                 ASSERT_TRUE(guitest::WaitFor(
                     [&] {
-                        if (!guitest::IsAbove(message, window)) return false;
-                        face = guitest::ButtonFaceShown(message);
-                        return face.width > 0;
+                        return guitest::IsAbove(message, window) &&
+                               guitest::ShowsAsLaidOut(message, opened, &face);
                     },
                     guitest::kShowMsecs));
                 ASSERT_TRUE(

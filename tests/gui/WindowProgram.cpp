@@ -24,9 +24,11 @@
 #include "analysis/analysismodule.h"
 #include "glow/core/Glow.h"
 #include "glow/core/GlowWindow.h"
+#include "glow/widgets/GlowMessageWindow.h"
 #include "glow/widgets/GlowPushButtonWidget.h"
 #include "glow/widgets/GlowRadioButtonWidget.h"
 #include "glow/widgets/GlowTextFieldWidget.h"
+#include "glow/widgets/Glow_MessageWindowButton.h"
 #include "gui/GUI.h"
 #include "tests/analysis/testsupport.h"
 #include "tests/glow/support/GlowTestSupport.h"
@@ -398,6 +400,32 @@ Area ButtonFaceShown(const std::string& window) {
     }
     if (x1 < 0) return face;
     return {left + x0, top + y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+MessageLayout LayoutOfMessage(const char* title, const char* text) {
+    auto* window = new glow::GlowMessageWindow(title, 100, 100, text, "OK", nullptr);
+    const glow::GlowWidget* ok = window->Button(0);
+    const MessageLayout layout{
+        window->FixedWidth(),
+        window->FixedHeight(),
+        {ok->RootPositionX(), ok->RootPositionY(), ok->Width(), ok->Height()}};
+    delete window;
+    // Gone from the X server too, so that it is not taken for the
+    // program's.
+    EXPECT_TRUE(glowtest::PumpUntil([title] { return WindowsTitled(title).empty(); }, kShowMsecs));
+    return layout;
+}
+
+bool ShowsAsLaidOut(const std::string& message, const MessageLayout& layout, Area* face) {
+    const Area area = ClientArea(message);
+    if (area.width != layout.width || area.height != layout.height) return false;
+    *face = ButtonFaceShown(message);
+    const int left = area.x + layout.ok.x;
+    const int top = area.y + layout.ok.y;
+    // The face is the button but for its bevel.
+    return face->width > 0 && face->x > left && face->y > top &&
+           face->x + face->width < left + layout.ok.width &&
+           face->y + face->height < top + layout.ok.height;
 }
 
 bool ClickOnScreen(Spot spot) {

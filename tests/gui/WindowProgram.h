@@ -163,6 +163,23 @@ std::string WindowProperty(const std::string& window, const std::string& name);
 Area ButtonFaceShown(const std::string& window);
 // A click of the left button at a point of the screen.
 bool ClickOnScreen(Spot spot);
+
+// A message window as the toolkit lays it out: its size, and where its
+// "OK" stands in it.
+struct MessageLayout {
+    int width;
+    int height;
+    Area ok;  // from the window's top left corner
+};
+// The layout of the message window titled `title` that says `text`: one
+// built in this process, on the test's own display, and deleted again.
+MessageLayout LayoutOfMessage(const char* title, const char* text);
+// Whether a message shows as `layout` lays it out, painted so: in its size,
+// with the face of its "OK" (which `face` receives, on the screen) where
+// the button stands. Before, it may show in the size that it was made in,
+// or a picture of another size, or what lies below it where it has not
+// painted yet (a palette's buttons show the same grey).
+bool ShowsAsLaidOut(const std::string& message, const MessageLayout& layout, Area* face);
 // The whole screen as <name>.png among the tests' pictures.
 void SaveScreen(const std::string& name);
 
