@@ -3,6 +3,12 @@
 #include <cstddef>
 #include <string_view>
 
+// The length of the bytes at `at` of `text`, ending before `end`, that
+// have the shape of a UTF-8 character of more than one byte: a lead byte
+// and as many continuation bytes as it announces; 0 when they have none.
+// A shape may still be no character (see utf8_character).
+std::size_t utf8_shape_length(std::string_view text, std::size_t at, std::size_t end);
+
 // The well-formed UTF-8 character of more than one byte that starts at `at`
 // of `text` and ends before `end` (RFC 3629: no overlong form, no
 // surrogate, nothing past U+10FFFF): its length, with its code point in
