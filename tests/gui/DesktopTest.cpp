@@ -134,14 +134,23 @@ TEST_F(DesktopTest, AMessageStaysAboveItsWindowAndEnterClosesIt) {
         {"openbox raises the main window that is clicked", true},
         {"another program raised the main window, no window manager", false},
     };
+    const MessageLayout laidOut = LayoutOfMessage(kError, "Invalid Path");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto d = Start(c.withManager);
         ASSERT_FALSE(d->Window().empty());
         const std::string message = OpenMissingFile(*d);
         ASSERT_FALSE(message.empty());
-        ASSERT_TRUE(
-            guitest::WaitFor([&] { return guitest::IsAbove(message, d->Window()); }, kShowMsecs));
+        // Painted: the program asked for the message to be raised before
+        // its first picture, and that request has reached the server, so
+        // that it cannot come after the raise of the main window below.
+        Area face{0, 0, 0, 0};
+        ASSERT_TRUE(guitest::WaitFor(
+            [&] {
+                return guitest::IsAbove(message, d->Window()) &&
+                       ShowsAsLaidOut(message, laidOut, &face);
+            },
+            kShowMsecs));
         // What the window manager learns: a dialog of the main window.
         EXPECT_EQ(guitest::WindowProperty(message, "WM_TRANSIENT_FOR"),
                   "WM_TRANSIENT_FOR(WINDOW): window id # " + HexId(d->Window()));
