@@ -19,7 +19,6 @@
 
 using guitest::Area;
 using guitest::kIdleShare;
-using guitest::kIdleSpinSeconds;
 using guitest::kQuitMsecs;
 using guitest::kRunMsecs;
 using guitest::kShowMsecs;
@@ -228,9 +227,10 @@ TEST_F(DesktopTest, AMaximisedMessageTakesTheClickWhereItsOkIsDrawn) {
     }
 }
 
-// The program waits for events: it uses next to no processor time.
+// The program waits for events: once done with the last one, it uses next
+// to no processor time.
 void ExpectIdle(pid_t pid, const char* when) {
-    const double share = guitest::CpuShareWhileSpinning(pid, kIdleSpinSeconds);
+    const double share = guitest::CpuSharesOnceSettled({pid}).front();
     EXPECT_GE(share, 0.0) << when;
     EXPECT_LT(share, kIdleShare) << "busy " << when;
 }

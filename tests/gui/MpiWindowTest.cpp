@@ -287,8 +287,7 @@ TEST_F(MpiWindowTest, TheOtherProcessesWaitIdleAndQuitEndsThemAll) {
         ranks.push_back(rank);
         others.push_back(pid);
     }
-    const std::vector<double> shares =
-        guitest::CpuSharesWhileSpinning(others, guitest::kIdleSpinSeconds);
+    const std::vector<double> shares = guitest::CpuSharesOnceSettled(others);
     for (size_t i = 0; i < others.size(); ++i) {
         EXPECT_GE(shares[i], 0.0) << "process " << ranks[i];
         EXPECT_LT(shares[i], guitest::kIdleShare)

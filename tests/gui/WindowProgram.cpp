@@ -18,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <thread>
 
@@ -199,10 +200,6 @@ double CpuSeconds(pid_t pid) {
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-double CpuShareWhileSpinning(pid_t pid, double spinSeconds) {
-    return CpuSharesWhileSpinning({pid}, spinSeconds).front();
-}
-
 std::vector<double> CpuSharesWhileSpinning(const std::vector<pid_t>& pids, double spinSeconds) {
     const auto threadSeconds = [] {
         timespec now{};
@@ -220,6 +217,20 @@ std::vector<double> CpuSharesWhileSpinning(const std::vector<pid_t>& pids, doubl
         shares.push_back(before[i] < 0.0 || after < 0.0 ? -1.0 : (after - before[i]) / spinSeconds);
     }
     return shares;
+}
+
+std::vector<double> CpuSharesOnceSettled(const std::vector<pid_t>& pids) {
+    std::vector<double> lowest(pids.size(), std::numeric_limits<double>::infinity());
+    for (int spin = 0; spin < kIdleSettleSpins; ++spin) {
+        const std::vector<double> shares = CpuSharesWhileSpinning(pids, kIdleSpinSeconds);
+        bool settled = true;
+        for (size_t i = 0; i < pids.size(); ++i) {
+            lowest[i] = std::min(lowest[i], shares[i]);
+            settled = settled && lowest[i] < kIdleShare;
+        }
+        if (settled) break;
+    }
+    return lowest;
 }
 
 OwnXServer::OwnXServer(const std::string& log) {

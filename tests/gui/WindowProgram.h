@@ -213,20 +213,28 @@ bool IsAlive(pid_t pid);
 // The processor time (user and system) a process has used so far, in
 // seconds; negative when it cannot be read.
 double CpuSeconds(pid_t pid);
-// The processor time the process uses while the calling thread spins for
-// `spinSeconds` of processor time of its own, as a share of that time. The
-// scheduler shares the processors out evenly among the threads that can
-// run, whatever the load: a process that spins meanwhile shows a share
-// near 1 (at least its share beside the test's thread), one that waits
-// for events a share near 0. Negative when its time cannot be read.
-double CpuShareWhileSpinning(pid_t pid, double spinSeconds);
-// The share of each of the processes over one such spin, in their order.
+// The processor time each of the processes uses while the calling thread
+// spins for `spinSeconds` of processor time of its own, as a share of that
+// time, in their order. The scheduler shares the processors out evenly
+// among the threads that can run, whatever the load: a process that spins
+// meanwhile shows a share near 1 (at least its share beside the test's
+// thread), one that waits for events a share near 0. Negative for a
+// process whose time cannot be read.
 std::vector<double> CpuSharesWhileSpinning(const std::vector<pid_t>& pids, double spinSeconds);
 // A process that waits for events uses at most this share of a processor
 // beside a thread that spins for kIdleSpinSeconds (one that spins uses
 // about as much as that thread).
 constexpr double kIdleShare = 0.1;
 constexpr double kIdleSpinSeconds = 1.0;
+// A process that waits for events may still be busy with the last one (a
+// window painted anew once a message over it has closed takes a good part
+// of a second in the ThreadSanitizer build): its share settles below
+// kIdleShare within a few spins, where one that spins never shows it.
+constexpr int kIdleSettleSpins = 5;
+// Each process's lowest share over consecutive spins of kIdleSpinSeconds,
+// up to kIdleSettleSpins of them, ending once every process has shown a
+// share below kIdleShare. Negative for a process whose time cannot be read.
+std::vector<double> CpuSharesOnceSettled(const std::vector<pid_t>& pids);
 
 // A click of the left button at a spot of the window.
 bool ClickAt(const std::string& window, Spot spot);
