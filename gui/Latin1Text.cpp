@@ -39,17 +39,12 @@ std::string Latin1Text::FromUtf8(const std::string& utf8) {
 }
 
 char Latin1Text::NextShown(std::string_view utf8, std::size_t* at) {
+    // An ASCII or Latin-1 byte, the usual case, is read once.
+    const std::size_t shape = utf8_shape_length(utf8, *at, utf8.size());
+    if (shape == 0) return utf8[(*at)++];
+    // A shape that is no character is a malformed one.
     char32_t code = 0;
-    std::size_t length = utf8_character(utf8, *at, utf8.size(), &code);
-    if (length != 0) {
-        *at += length;
-        return code <= kLastLatin1 ? static_cast<char>(code) : kNoGlyph;
-    }
-    // Where no character starts, a shape is a malformed one.
-    length = utf8_shape_length(utf8, *at, utf8.size());
-    if (length != 0) {
-        *at += length;
-        return kNoGlyph;
-    }
-    return utf8[(*at)++];
+    const bool character = utf8_character(utf8, *at, utf8.size(), &code) != 0;
+    *at += shape;
+    return character && code <= kLastLatin1 ? static_cast<char>(code) : kNoGlyph;
 }

@@ -69,11 +69,7 @@ void Glow::EndGlutSession_() {
     // here.
     initialized_ = false;
     while (!Windows().empty()) Windows().begin()->second->ForgetGlutWindow_();
-    while (!Menus().empty()) {
-        GlowMenu* menu = Menus().begin()->second;
-        UnregisterMenu(menu->menuId_);
-        menu->menuId_ = 0;
-    }
+    while (!Menus().empty()) Menus().begin()->second->ForgetGlutMenu_();
 }
 
 void Glow::LeaveMainLoop() {

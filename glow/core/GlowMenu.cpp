@@ -49,16 +49,22 @@ GlowMenu::~GlowMenu() {
             w->SyncButtonMenus_(w->MaskInForce_());
         }
     }
-    Glow::ForgetDeferredMenu_(this);
-    if (menuId_ != 0) {
-        Glow::UnregisterMenu(menuId_);
+    const int id = menuId_;
+    ForgetGlutMenu_();
+    if (id != 0) {
         if (Glow::MenuChangesDeferred_()) {
-            Glow::DeferMenuDestruction_(menuId_);
+            Glow::DeferMenuDestruction_(id);
         } else {
-            DestroyGlutMenu_(menuId_);
+            DestroyGlutMenu_(id);
         }
-        menuId_ = 0;
     }
+}
+
+void GlowMenu::ForgetGlutMenu_() {
+    Glow::ForgetDeferredMenu_(this);
+    if (menuId_ == 0) return;
+    Glow::UnregisterMenu(menuId_);
+    menuId_ = 0;
 }
 
 void GlowMenu::CreateGlutMenu_() {

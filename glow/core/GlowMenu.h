@@ -108,6 +108,8 @@ private:
     bool WriteNowOrDefer_();
     // glutDestroyMenu, and forgets the id wherever GLUT had it attached.
     static void DestroyGlutMenu_(int menuId);
+    // Unregisters the GLUT menu, which the menu is left without.
+    void ForgetGlutMenu_();
 
     int menuId_ = 0;
     int deliveryMode_ = senderMessages;
