@@ -81,6 +81,9 @@ void check_message(const AnalysisStatus& status) {
     expect(!line.empty() && line.size() <= kMaxMessageLength,
            "a refusal is one short line: " + line.substr(0, kMaxMessageLength));
     for (char c : line) expect(!is_control(c), "a message holds no control byte");
+    // A token is cut at most three bytes before its 40th, inside a letter:
+    // a message never repeats none of it.
+    expect(line.find(": ...") == std::string::npos, "a refusal names its token: " + line);
 }
 
 // Reads the file from memory; gives the taxon count it accepted, or -1.
