@@ -619,6 +619,47 @@ TEST(HostileRun, TheInputFileIsNeverTheTreeFile) {
     }
 }
 
+// The tree file is the input only when both device and inode match: a file
+// of another file system that has the input's inode number is another
+// file. Two fresh tmpfs mounts, in a mount namespace of the test's own,
+// give their first files the same inode number; the run checks the tree
+// file by its path when it starts and the file it opened when it appends.
+TEST(HostileRun, TheInputsInodeNumberOnAnotherFileSystemIsAnotherFile) {
+    TempDir dir;
+    const std::string first = dir.path("first");
+    const std::string second = dir.path("second");
+    ASSERT_EQ(mkdir(first.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(second.c_str(), 0755), 0);
+    const std::string mount = "mount -t tmpfs -o size=64k tmpfs " + shell_quote(first) +
+                              " && mount -t tmpfs -o size=64k tmpfs " + shell_quote(second) +
+                              " || exit 99";
+    if (run_command("unshare -rm sh -c " + shell_quote(mount)).exit_code != 0) {
+        GTEST_SKIP() << "no mount namespace here";
+    }
+    const std::string in = first + "/s.txt";
+    const std::string out = second + "/t.tre";
+    // What the tree file holds afterwards is copied out before the
+    // namespace, and its file systems, end.
+    const std::string script =
+        mount + " ; printf %s " + shell_quote(kPair) + " > " + shell_quote(in) + " ; printf %s " +
+        shell_quote(kOldTree) + " > " + shell_quote(out) + " ; stat -c '%d %i' " + shell_quote(in) +
+        " " + shell_quote(out) + " ; " + program() + batch_args(in, out) + " ; echo " + kExitMark +
+        "$? ; cp " + shell_quote(out) + " " + shell_quote(dir.path("after.tre"));
+    const ProgramResult result = run_command("unshare -rm sh -c " + shell_quote(script));
+    EXPECT_EQ(result.exit_code, 0);
+    const std::vector<std::string> said = without_progress(result.out);
+    ASSERT_EQ(said.size(), 3u) << testing::PrintToString(said);
+    // Device and inode of each: the same inode number, another device.
+    const std::size_t input_blank = said[0].find(' ');
+    const std::size_t tree_blank = said[1].find(' ');
+    ASSERT_NE(input_blank, std::string::npos);
+    ASSERT_NE(tree_blank, std::string::npos);
+    ASSERT_EQ(said[0].substr(input_blank), said[1].substr(tree_blank)) << "the same inode";
+    ASSERT_NE(said[0].substr(0, input_blank), said[1].substr(0, tree_blank)) << "other devices";
+    EXPECT_EQ(said[2], kExitMark + "0"s);
+    EXPECT_EQ(read_file(dir.path("after.tre")), kOldTree + "(a,b);\n"s);
+}
+
 // The tree file's path may name another file by the time the run appends:
 // a link to the input put there meanwhile is refused as the input itself
 // is when the run starts, and nothing is written. The run is held after it
