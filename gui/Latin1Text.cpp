@@ -14,7 +14,10 @@ constexpr unsigned kPayloadMask = 0x3F;
 constexpr char32_t kLastLatin1 = 0xFF;
 constexpr char kNoGlyph = '?';
 // The codes that the fonts draw as nothing, a blank as wide as a space: the
-// C1 controls. (The no-break space after them is blank too, but is a space.)
+// C1 controls. (The no-break space after them is blank too, but is a space.
+// The fonts draw the control bytes below 32 and 127 as nothing too, but
+// none reaches a drawing as such: a name refuses them, a message shows
+// them as \xNN, and its line breaks break its lines.)
 constexpr char32_t kFirstBlank = 0x80;
 constexpr char32_t kLastBlank = 0x9F;
 
