@@ -53,6 +53,23 @@ std::string shown_prefix(const std::string& text, std::size_t length) {
     return shown;
 }
 
+// Where a cut at `cut` bytes of `text` falls: before the one well-formed
+// character that holds the byte at `cut` but starts before it (its lead
+// within the three bytes before `cut`), or at `cut`. The bytes after `cut`
+// may end inside that character: what is known of it decides. Any other
+// byte before `cut`, a stray continuation byte too, stays before the cut.
+std::size_t cut_before_character(const std::string& text, std::size_t cut) {
+    constexpr std::size_t kLongestCharacter = 4;
+    for (std::size_t back = 1; back < kLongestCharacter && back <= cut; ++back) {
+        const std::size_t at = cut - back;
+        // A lead byte is never part of an earlier character: the nearest
+        // one that begins a character is the only one that can cross.
+        const std::size_t length = utf8_character_begun(text, at, text.size());
+        if (length != 0) return at + length > cut ? at : cut;
+    }
+    return cut;
+}
+
 }  // namespace
 
 std::string shown_text(const std::string& text) {
@@ -62,8 +79,7 @@ std::string shown_text(const std::string& text) {
 std::string shown_token(const std::string& token, bool cut) {
     std::size_t length = token.size();
     if (length > kShownTokenLength) {
-        length = kShownTokenLength;
-        while (length > 0 && is_utf8_continuation(token[length])) --length;
+        length = cut_before_character(token, kShownTokenLength);
         cut = true;
     }
     std::string shown = shown_prefix(token, length);

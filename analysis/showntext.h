@@ -13,10 +13,13 @@
 std::string shown_text(const std::string& text);
 
 // A token of a file as a message repeats it: at most kShownTokenLength
-// bytes, cut before a character rather than inside one, shown as
+// bytes, cut before a well-formed character rather than inside one (and
+// only then earlier: a stray byte before the cut is shown), shown as
 // shown_text shows it, and "..." when the token goes on (`cut`: it went on
-// past what was read of it). Where the cut falls is told by the byte after
-// it: a token cut where it was read comes with the unread byte after it.
+// past what was read of it). Where the cut falls is told by the bytes
+// after it: a token cut where it was read comes with the unread byte
+// after it, and a character that would cross the cut is judged on what is
+// known of it.
 constexpr std::size_t kShownTokenLength = 40;
 std::string shown_token(const std::string& token, bool cut = false);
 

@@ -9,6 +9,12 @@
 // A shape may still be no character (see utf8_character).
 std::size_t utf8_shape_length(std::string_view text, std::size_t at, std::size_t end);
 
+// Whether the bytes at `at` of `text` begin a well-formed UTF-8 character
+// of more than one byte, as far as they go before `end`: the whole
+// character, or its first bytes where `end` cuts it. Gives the length its
+// lead byte announces (which may reach past `end`), or 0.
+std::size_t utf8_character_begun(std::string_view text, std::size_t at, std::size_t end);
+
 // The well-formed UTF-8 character of more than one byte that starts at `at`
 // of `text` and ends before `end` (RFC 3629: no overlong form, no
 // surrogate, nothing past U+10FFFF): its length, with its code point in

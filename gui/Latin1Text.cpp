@@ -13,6 +13,18 @@ constexpr unsigned kPayloadBits = 6;
 constexpr unsigned kPayloadMask = 0x3F;
 constexpr char32_t kLastLatin1 = 0xFF;
 constexpr char kNoGlyph = '?';
+// The codes that the fonts draw as nothing, a blank as wide as a space: the
+// C1 controls. (The no-break space after them is blank too, but is a space.
+// The fonts draw the control bytes below 32 and 127 as nothing too, but
+// none reaches a drawing as such: a name refuses them, a message shows
+// them as \xNN, and its line breaks break its lines.)
+constexpr char32_t kFirstBlank = 0x80;
+constexpr char32_t kLastBlank = 0x9F;
+
+// A code up to U+00FF as the fonts draw it.
+char Drawn(char32_t code) {
+    return code >= kFirstBlank && code <= kLastBlank ? kNoGlyph : static_cast<char>(code);
+}
 
 }  // namespace
 
@@ -41,10 +53,10 @@ std::string Latin1Text::FromUtf8(const std::string& utf8) {
 char Latin1Text::NextShown(std::string_view utf8, std::size_t* at) {
     // An ASCII or Latin-1 byte, the usual case, is read once.
     const std::size_t shape = utf8_shape_length(utf8, *at, utf8.size());
-    if (shape == 0) return utf8[(*at)++];
+    if (shape == 0) return Drawn(static_cast<unsigned char>(utf8[(*at)++]));
     // A shape that is no character is a malformed one.
     char32_t code = 0;
     const bool character = utf8_character(utf8, *at, utf8.size(), &code) != 0;
     *at += shape;
-    return character && code <= kLastLatin1 ? static_cast<char>(code) : kNoGlyph;
+    return character && code <= kLastLatin1 ? Drawn(code) : kNoGlyph;
 }

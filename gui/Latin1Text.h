@@ -20,7 +20,9 @@ public:
     // Bytes shaped as a UTF-8 character that is none (an overlong form, a
     // surrogate, a code past U+10FFFF) are one '?' too. Any other byte
     // stays as it is: it came as Latin-1 already (a letter of a Latin-1
-    // file, or of a file's name).
+    // file, or of a file's name). The codes 0x80 to 0x9F, the C1 controls,
+    // which the fonts draw as a blank gap, are '?' too, whether they came
+    // as UTF-8 or as a lone byte (a Windows-1252 quote, half a letter).
     static std::string FromUtf8(const std::string& utf8);
     // The Latin-1 character that FromUtf8 makes of the text at *at, which
     // moves past what it read: a drawing takes text one character at a time

@@ -543,6 +543,53 @@ TEST(HostileRun, LimitsOfTheSequenceFile) {
     }
 }
 
+// A refusal repeats its token up to the cut at 40 bytes, whatever bytes it
+// holds: the cut backs up over the one UTF-8 letter it would split and no
+// further, and a byte that is part of no letter is shown as \xNN.
+TEST(HostileRun, ARefusalShowsItsTokenUpToTheCut) {
+    TempDir dir;
+    const auto times = [](std::size_t n, const std::string& text) {
+        std::string repeated;
+        for (std::size_t i = 0; i < n; ++i) repeated += text;
+        return repeated;
+    };
+    const std::string x30(30, 'x');
+    const std::string x39(39, 'x');
+    const std::string x40(40, 'x');
+    const std::string count = "Error: Sequence count is not a whole number: ";
+    struct Case {
+        std::string input;
+        std::string line;
+    };
+    const Case cases[] = {
+        {times(40, "\x80") + " 4\na ACGT\n", count + times(40, "\\x80")},
+        {times(41, "\x80") + " 4\na ACGT\n", count + times(40, "\\x80") + "..."},
+        {x30 + times(15, "\xb0") + " 4\na ACGT\n", count + x30 + times(10, "\\xb0") + "..."},
+        {x40 + "\x80 4\na ACGT\n", count + x40 + "..."},
+        {times(39, "\xbf") + "\u00e9 4\na ACGT\n", count + times(39, "\\xbf") + "..."},
+        {x39 + "\xe2\x82\xac 4\na ACGT\n", count + x39 + "..."},
+        {"1 " + times(50, "\x9f") + "\na ACGT\n",
+         "Error: Sequence length is not a whole number: " + times(40, "\\x9f") + "..."},
+        {"0 4 " + times(50, "\x85") + "\n",
+         "Error: Sequence count is 0 but the file goes on with " + times(40, "\\x85") + "..."},
+        {"2 4\n" + times(120, "\xa9") + " ACGT\nb TTGA\n",
+         "Error: Name of taxon 1 is longer than 99 bytes: " + times(40, "\\xa9") + "..."},
+        {"1 4\n\x01" + times(45, "\x80") + " ACGT\n",
+         "Error: Name of taxon 1 holds a control character: \\x01" + times(39, "\\x80") + "..."},
+    };
+    const std::string out = dir.path("out.tre");
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string in = dir.write("case" + std::to_string(index++) + ".txt", c.input);
+        dir.write("out.tre", kOldTree);
+        const ProgramResult result = run_tavrel({"-nogui", "-input_path", in, "-output_path", out});
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(without_progress(result.out), std::vector<std::string>{c.line});
+        EXPECT_EQ(read_file(out), kOldTree);
+    }
+}
+
 // A tree file that is the input file under any name is refused before
 // anything is written: appended to, the alignment would no longer be one.
 // The same file as a pipe's or terminal's two ends is not refused.
@@ -570,6 +617,47 @@ TEST(HostileRun, TheInputFileIsNeverTheTreeFile) {
                                                         " is the input file " + out});
         EXPECT_EQ(read_file(in), kPair);
     }
+}
+
+// The tree file is the input only when both device and inode match: a file
+// of another file system that has the input's inode number is another
+// file. Two fresh tmpfs mounts, in a mount namespace of the test's own,
+// give their first files the same inode number; the run checks the tree
+// file by its path when it starts and the file it opened when it appends.
+TEST(HostileRun, TheInputsInodeNumberOnAnotherFileSystemIsAnotherFile) {
+    TempDir dir;
+    const std::string first = dir.path("first");
+    const std::string second = dir.path("second");
+    ASSERT_EQ(mkdir(first.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(second.c_str(), 0755), 0);
+    const std::string mount = "mount -t tmpfs -o size=64k tmpfs " + shell_quote(first) +
+                              " && mount -t tmpfs -o size=64k tmpfs " + shell_quote(second) +
+                              " || exit 99";
+    if (run_command("unshare -rm sh -c " + shell_quote(mount)).exit_code != 0) {
+        GTEST_SKIP() << "no mount namespace here";
+    }
+    const std::string in = first + "/s.txt";
+    const std::string out = second + "/t.tre";
+    // What the tree file holds afterwards is copied out before the
+    // namespace, and its file systems, end.
+    const std::string script =
+        mount + " ; printf %s " + shell_quote(kPair) + " > " + shell_quote(in) + " ; printf %s " +
+        shell_quote(kOldTree) + " > " + shell_quote(out) + " ; stat -c '%d %i' " + shell_quote(in) +
+        " " + shell_quote(out) + " ; " + program() + batch_args(in, out) + " ; echo " + kExitMark +
+        "$? ; cp " + shell_quote(out) + " " + shell_quote(dir.path("after.tre"));
+    const ProgramResult result = run_command("unshare -rm sh -c " + shell_quote(script));
+    EXPECT_EQ(result.exit_code, 0);
+    const std::vector<std::string> said = without_progress(result.out);
+    ASSERT_EQ(said.size(), 3u) << testing::PrintToString(said);
+    // Device and inode of each: the same inode number, another device.
+    const std::size_t input_blank = said[0].find(' ');
+    const std::size_t tree_blank = said[1].find(' ');
+    ASSERT_NE(input_blank, std::string::npos);
+    ASSERT_NE(tree_blank, std::string::npos);
+    ASSERT_EQ(said[0].substr(input_blank), said[1].substr(tree_blank)) << "the same inode";
+    ASSERT_NE(said[0].substr(0, input_blank), said[1].substr(0, tree_blank)) << "other devices";
+    EXPECT_EQ(said[2], kExitMark + "0"s);
+    EXPECT_EQ(read_file(dir.path("after.tre")), kOldTree + "(a,b);\n"s);
 }
 
 // The tree file's path may name another file by the time the run appends:

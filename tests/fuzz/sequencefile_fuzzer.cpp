@@ -75,12 +75,20 @@ bool is_control(char c) {
     return byte < 0x20 || byte == 0x7f;
 }
 
-void check_message(const AnalysisStatus& status) {
+void check_message(const AnalysisStatus& status, const std::string& text) {
     expect(status.exit_code() == 1, "a refused file ends with exit code 1");
     const std::string& line = status.message();
     expect(!line.empty() && line.size() <= kMaxMessageLength,
            "a refusal is one short line: " + line.substr(0, kMaxMessageLength));
     for (char c : line) expect(!is_control(c), "a message holds no control byte");
+    // A token is cut at most three bytes before its 40th, inside a letter:
+    // a message never repeats none of it. So it ends in ": ..." only when
+    // the token is "..." itself.
+    const std::string none_of_it = ": ...";
+    if (line.size() >= none_of_it.size() &&
+        line.compare(line.size() - none_of_it.size(), none_of_it.size(), none_of_it) == 0) {
+        expect(text.find("...") != std::string::npos, "a refusal names its token: " + line);
+    }
 }
 
 // Reads the file from memory; gives the taxon count it accepted, or -1.
@@ -91,7 +99,7 @@ int check_reader(const std::string& text, std::ostream* console) {
     SequenceData data;
     const AnalysisStatus status = module.read_input(in, &data);
     if (!status.ok()) {
-        check_message(status);
+        check_message(status, text);
         return -1;
     }
     expect(data.num_seqs >= 0 && data.seq_len >= 0, "counts are not negative");
@@ -162,7 +170,7 @@ void check_run(const std::string& text, std::size_t variant, int accepted_taxa,
 
     const std::string after = read_whole(output);
     if (!module.run_status.ok()) {
-        check_message(module.run_status);
+        check_message(module.run_status, text);
         expect(accepted_taxa < 0, "a file the reader accepts runs");
         expect(after == before, "a failed run appends nothing");
         return;

@@ -187,6 +187,11 @@ TEST_F(TreeViewTest, NamesAreDrawnAsLatin1LettersAsTheMessagesDrawThem) {
         {"B\u00e9zier", "B\xe9zier"},
         {"M\u00fcller", "M\xfcller"},
         {"\u03b1\u03b2\u20ac\u00e9", "???\xe9"},
+        // The fonts draw 0x80 to 0x9F as a blank gap: a C1 control, or a
+        // byte of that value that is no part of a letter, draws as '?'.
+        {"P\u0085Q", "P?Q"},
+        {"R\u009fS", "R?S"},
+        {"T\xe2\x82U", "T\xe2?U"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.latin1);
