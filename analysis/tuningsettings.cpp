@@ -191,15 +191,6 @@ static_assert(every_name_its_own(), "two settings of kTuningSettings share a nam
 
 }  // namespace
 
-const TuningSetting& tuning_setting_of_kind(TuningSetting::Kind kind) {
-    const TuningSetting* found = nullptr;
-    for (const TuningSetting& setting : kTuningSettings) {
-        if (setting.kind == kind && found == nullptr) found = &setting;
-    }
-    tavrel_assert(found != nullptr);
-    return *found;
-}
-
 const TuningSetting* find_tuning_setting(const std::string& name) {
     for (const TuningSetting& setting : kTuningSettings) {
         if (name == setting.name) return &setting;
