@@ -14,6 +14,7 @@
 #include "analysis/analysismodule.h"
 #include "analysis/distancemodels.h"
 #include "analysis/processgroup.h"
+#include "analysis/tuningsettings.h"
 #include "glow/core/Glow.h"
 #include "glow/core/GlowComponent.h"
 #include "glow/core/GlowWindow.h"
@@ -171,7 +172,7 @@ protected:
         std::filesystem::remove(out);
         EXPECT_TRUE(batch.set_input_path(input).ok());
         EXPECT_TRUE(batch.set_output_path(out).ok());
-        EXPECT_TRUE(batch.set_distance_metric(CharString(model)));
+        EXPECT_TRUE(find_tuning_setting("distance_metric")->read(model, &batch).ok());
         AnalysisModule::run(&batch);
         EXPECT_TRUE(batch.run_status.ok()) << batch.run_status.message();
         const std::vector<std::string> lines = lines_of(read_file(out));
