@@ -74,11 +74,6 @@ GUI::GUI(AnalysisModule* analysisModule)
       forceBifurcationCheckBox(nullptr),
       observeRatioCheckBox(nullptr),
       distanceMetricGroup(nullptr),
-      jukesCantorButton(nullptr),
-      f81Button(nullptr),
-      f84Button(nullptr),
-      k2pButton(nullptr),
-      euclidianButton(nullptr),
       mainWindow(nullptr),
       runButton(nullptr),
       quitButton(nullptr),
@@ -144,11 +139,6 @@ void GUI::BuildPalette() {
     for (int i = 0; i < kDistanceModelCount; ++i) {
         modelButtons_[i] = distanceMetricGroup->AddRadioButton(kDistanceModels[i].label);
     }
-    jukesCantorButton = ModelButton(DistanceModel::jc);
-    f81Button = ModelButton(DistanceModel::f81);
-    f84Button = ModelButton(DistanceModel::f84);
-    k2pButton = ModelButton(DistanceModel::k2p);
-    euclidianButton = ModelButton(DistanceModel::euclidian);
     runButton = palette->AddPushButton("Run Analysis", this);
     quitButton = palette->AddPushButton("Quit", this);
     palette->Pack(false);

@@ -219,7 +219,7 @@ TEST_F(GuiTest, BuildsTheWindowAsLaidOut) {
     EXPECT_STREQ(gui->GetInputPath(), "input.seq");
     EXPECT_STREQ(gui->forceBifurcationCheckBox->GetText(), "Force Bifircation");
     EXPECT_STREQ(gui->observeRatioCheckBox->GetText(), "Observe Transvertion/Transition Ratio");
-    EXPECT_EQ(gui->distanceMetricGroup->GetCurrentButton(), gui->jukesCantorButton);
+    EXPECT_EQ(gui->distanceMetricGroup->GetCurrentButton(), gui->ModelButton(DistanceModel::jc));
     // The buttons in their order down the column.
     EXPECT_STREQ(gui->openButton->GetText(), "Open Input File");
     EXPECT_STREQ(gui->runButton->GetText(), "Run Analysis");
