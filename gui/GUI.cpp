@@ -26,20 +26,16 @@
 namespace {
 
 constexpr const char* kTitle = "Tavrel 0.1 Alpha";
-constexpr int kWindowWidth = 800;
-constexpr int kWindowHeight = 600;
 // The window system places the window.
 constexpr int kAnyPlace = -1;
 // -1: the rest of the parent's extent.
 constexpr int kRestOfParent = -1;
 
-constexpr int kPaletteWidth = 200;
 constexpr int kPaletteSpacing = 8;
 constexpr int kPaletteMargin = 10;
 constexpr int kFieldWidth = 100;
 constexpr int kRadioSpacing = 3;
 
-constexpr int kTreeHeight = 450;
 // The chart reaches 50 pixels past the window's right edge.
 constexpr int kChartWidth = ConvergenceSubWindow::kWidth;
 constexpr int kChartHeight = ConvergenceSubWindow::kHeight;

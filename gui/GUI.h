@@ -34,6 +34,15 @@ class TreeSubWindow;
 // read them. A message window is the toolkit's, deleted when it closes.
 class GUI : public glow::TReceiver<const glow::GlowPushButtonMessage&>, public AnalysisFrontEnd {
 public:
+    // The main window's layout: the settings column on the left, the tree
+    // view beside it, the RMS error chart (ConvergenceSubWindow's size)
+    // under the tree view. The column has little room left
+    // (docs/architecture.md).
+    static constexpr int kWindowWidth = 800;
+    static constexpr int kWindowHeight = 600;
+    static constexpr int kPaletteWidth = 200;
+    static constexpr int kTreeHeight = 450;
+
     // Links itself to `analysis` (its gui back-pointer) and builds the
     // window. The toolkit must be initialised.
     explicit GUI(AnalysisModule* analysis);
