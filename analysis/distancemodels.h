@@ -143,8 +143,8 @@ enum class DistanceModel { euclidian = 0, jc = 1, k2p = 2, f81 = 3, f84 = 4 };
 // The tests over every model take them from kDistanceModels; the documents'
 // lists of the models, the tables of known values keyed by a model's name,
 // the window's layout test and the reference test's transcription in Python
-// fail until they have it. Its radio button takes room in the window's
-// settings column, which has little left (docs/architecture.md, the window's
+// fail until they have it. Its radio button needs more of the window's
+// settings column than it has left (docs/architecture.md, the window's
 // layout).
 struct DistanceModelRecord {
     // The name of the command line and the messages.

@@ -15,7 +15,9 @@
 // number's reading, check and default come from its field and bounds, a
 // real number's from its field and a check of its own. The window gives
 // every setting but the model a text field of its own, and stops at start-up
-// when one has none.
+// when one has none. A new field and its label need more of the window's
+// settings column than it has left (docs/architecture.md, the window's
+// layout).
 struct TuningSetting {
     enum class Kind { real, model, whole };
 
