@@ -48,13 +48,6 @@ AnalysisStatus AnalysisModule::set_output_path(const std::string& path) {
     return status;
 }
 
-bool AnalysisModule::set_distance_metric(CharString name) {
-    const DistanceFunction model = find_distance_model(name);
-    if (!model) return false;
-    distance_metric = model;
-    return true;
-}
-
 AnalysisStatus AnalysisModule::check_settings() const {
     return check_tuning(*this);
 }

@@ -55,13 +55,13 @@ public:
     // is refused when it is the input file set before it.
     AnalysisStatus set_input_path(const std::string& path);
     AnalysisStatus set_output_path(const std::string& path);
-    void set_conscience_learning_rate(double rate) { conscience_learning_rate = rate; }
-    void set_kohonen_learning_rate(double rate) { kohonen_learning_rate = rate; }
-    void set_convergence_threshold(double threshold) { convergence_threshold = threshold; }
-    void set_epochs(int count) { epochs = count; }
-    bool set_distance_metric(CharString name);
 
-    // Refuses settings with which a run cannot work.
+    // The tuning settings are the AnalysisSettings fields: the command line
+    // and the window read them in through the table of tuning settings
+    // (TuningSetting::read) and nothing else of the program sets them; the
+    // tests and the fuzz target set the fields themselves, the benchmark
+    // runs on the defaults. This refuses settings with which a run cannot
+    // work.
     AnalysisStatus check_settings() const;
 
     // One run, on the calling thread: `module` is the AnalysisModule (the
@@ -188,7 +188,7 @@ private:
     // The taxa of the last run; they live until the next run starts, so a
     // window can still show their names.
     std::vector<std::unique_ptr<SeqVector>> taxa;
-    // The F81 and F84 constants of the run's base frequencies.
+    // The models' constants of the run's base frequencies.
     ModelConstants model_constants;
     // During a run: its threads, the epochs' arithmetic with them, and the
     // trainer of its splits.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "analysis/check.h"
 #include "analysis/textscan.h"
@@ -178,7 +179,7 @@ double f84_distance(const SeqVector* neuron, const SeqVector* taxon,
 }
 
 // clang-format off
-const DistanceModelRecord kDistanceModels[kDistanceModelCount] = {
+constexpr DistanceModelRecord kDistanceModels[kDistanceModelCount] = {
     {"JC", "Jukes Cantor", jc_distance, TermSet::distance_and_squared,
      [](double distances, double, int length, const ModelConstants&) {
          return jc_value(distances, length);
@@ -195,6 +196,41 @@ const DistanceModelRecord kDistanceModels[kDistanceModelCount] = {
      DistanceModel::euclidian},
 };
 // clang-format on
+
+namespace {
+
+// A row that the count has but the table does not write is all nulls.
+constexpr bool every_row_written() {
+    for (const DistanceModelRecord& record : kDistanceModels) {
+        if (record.name == nullptr || record.label == nullptr || record.function == nullptr ||
+            record.formula == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Two models of one number would pass the settings agreement as one, and
+// of one name or label the second would never be chosen.
+constexpr bool every_model_its_own() {
+    for (int i = 0; i < kDistanceModelCount; ++i) {
+        for (int j = 0; j < i; ++j) {
+            const DistanceModelRecord& a = kDistanceModels[i];
+            const DistanceModelRecord& b = kDistanceModels[j];
+            if (a.model == b.model || std::string_view(a.name) == b.name ||
+                std::string_view(a.label) == b.label) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+static_assert(every_row_written(), "kDistanceModelCount counts more models than kDistanceModels");
+static_assert(every_model_its_own(),
+              "two models of kDistanceModels share a DistanceModel number, a name or a label");
+
+}  // namespace
 
 const DistanceModelRecord* distance_model_named(const CharString& name) {
     for (const DistanceModelRecord& record : kDistanceModels) {

@@ -5,7 +5,8 @@
 
 #include "analysis/seqvector.h"
 
-// Proportions of A, C, G and T over a run's taxa, which F81 and F84 use.
+// Proportions of A, C, G and T over a run's taxa, from which the models
+// that weigh the bases take their constants.
 struct BaseFrequencies {
     double a = 0.25;
     double c = 0.25;
@@ -13,8 +14,9 @@ struct BaseFrequencies {
     double t = 0.25;
 };
 
-// The constants of F81 and F84, derived from a run's base frequencies; the
-// default values are those of equal frequencies. Each run keeps its own.
+// The constants that models take from a run's base frequencies
+// (derive_model_constants), each named after its model; the default values
+// are those of equal frequencies. Each run keeps its own.
 struct ModelConstants {
     double f81_b = 0.75;
     double f84_a = 0.25;
@@ -24,7 +26,7 @@ struct ModelConstants {
 
 // A distance model compares a neuron with a taxon. Every model gives the
 // negated distance, zero or below, so larger differences give smaller values.
-// Only F81 and F84 read the run's constants.
+// Only the models whose constants ModelConstants holds read them.
 using DistanceFunction = double (*)(const SeqVector* neuron, const SeqVector* taxon,
                                     const ModelConstants& constants);
 
@@ -55,9 +57,10 @@ inline double jc_term(const Base& neuron, const Base& taxon) {
     return base_distance(&neuron, &taxon);
 }
 
-// Transition and transversion terms of K2P, F81 and F84. In this encoding z
-// tells purine from pyrimidine, so a transversion changes z and a
-// transition changes x and y only.
+// Transition and transversion terms, which the models of
+// TermSet::substitutions_and_squared sum. In this encoding z tells purine
+// from pyrimidine, so a transversion changes z and a transition changes x
+// and y only.
 struct SubstitutionTerms {
     double transition;
     double transversion;
@@ -119,7 +122,13 @@ enum class DistanceModel { euclidian = 0, jc = 1, k2p = 2, f81 = 3, f84 = 4 };
 // settings agreement and the fast epochs find it. Adding a model takes:
 // - its function over the positions and the formula of its sums (above),
 //   a number of its own in DistanceModel, its record in kDistanceModels and
-//   one more in kDistanceModelCount;
+//   one more in kDistanceModelCount (the build fails on a count that is not
+//   the table's rows, and on a number, name or label that two records
+//   share);
+// - where it takes constants from the base frequencies: their fields in
+//   ModelConstants, their derivation in derive_model_constants, and the same
+//   in the reference test's transcription in Python
+//   (tests/analysis/reference_run.py, its `constants`);
 // - where its sums are none of the TermSets': a TermSet of its own, ending
 //   in the squared distances (the RMS error reads the last table), its
 //   count of tables in tables_of and its terms in build_rows, which is
@@ -134,7 +143,9 @@ enum class DistanceModel { euclidian = 0, jc = 1, k2p = 2, f81 = 3, f84 = 4 };
 // The tests over every model take them from kDistanceModels; the documents'
 // lists of the models, the tables of known values keyed by a model's name,
 // the window's layout test and the reference test's transcription in Python
-// fail until they have it.
+// fail until they have it. Its radio button needs more of the window's
+// settings column than it has left (docs/architecture.md, the window's
+// layout).
 struct DistanceModelRecord {
     // The name of the command line and the messages.
     const char* name;
@@ -150,12 +161,11 @@ struct DistanceModelRecord {
 
 constexpr int kDistanceModelCount = 5;
 
-// The models in the window's order: "Jukes Cantor" first, which the
-// window starts on.
+// The models in the window's order; the window starts on the first.
 extern const DistanceModelRecord kDistanceModels[kDistanceModelCount];
 
-// The record of a model by its name ("JC", "Euclidian", "F81", "F84",
-// "K2P", compared exactly), its function or its number; null for any other.
+// The record of a model by its name (compared exactly), its function or its
+// number; null for any other.
 const DistanceModelRecord* distance_model_named(const CharString& name);
 const DistanceModelRecord* distance_model_of(DistanceFunction function);
 const DistanceModelRecord* distance_model_numbered(DistanceModel model);

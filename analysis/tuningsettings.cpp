@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 #include "analysis/charstring.h"
 #include "analysis/check.h"
@@ -149,7 +150,7 @@ constexpr TuningSetting distance_model(const char* name) {
 }  // namespace
 
 // clang-format off
-const TuningSetting kTuningSettings[kTuningSettingCount] = {
+constexpr TuningSetting kTuningSettings[kTuningSettingCount] = {
     real_number<&AnalysisSettings::conscience_learning_rate>(
         "conscience_learning_rate", "Conscience Learning Rate:", check_conscience),
     real_number<&AnalysisSettings::kohonen_learning_rate>(
@@ -161,14 +162,34 @@ const TuningSetting kTuningSettings[kTuningSettingCount] = {
 };
 // clang-format on
 
-const TuningSetting& tuning_setting_of_kind(TuningSetting::Kind kind) {
-    const TuningSetting* found = nullptr;
+namespace {
+
+// A row that the count has but the table does not write is all nulls.
+constexpr bool every_row_written() {
     for (const TuningSetting& setting : kTuningSettings) {
-        if (setting.kind == kind && found == nullptr) found = &setting;
+        if (setting.name == nullptr || setting.read == nullptr || setting.check == nullptr ||
+            setting.default_text == nullptr) {
+            return false;
+        }
     }
-    tavrel_assert(found != nullptr);
-    return *found;
+    return true;
 }
+
+// A second setting of one name could never be given, nor told from the
+// first in a message.
+constexpr bool every_name_its_own() {
+    for (int i = 0; i < kTuningSettingCount; ++i) {
+        for (int j = 0; j < i; ++j) {
+            if (std::string_view(kTuningSettings[i].name) == kTuningSettings[j].name) return false;
+        }
+    }
+    return true;
+}
+
+static_assert(every_row_written(), "kTuningSettingCount counts more settings than kTuningSettings");
+static_assert(every_name_its_own(), "two settings of kTuningSettings share a name");
+
+}  // namespace
 
 const TuningSetting* find_tuning_setting(const std::string& name) {
     for (const TuningSetting& setting : kTuningSettings) {

@@ -15,7 +15,9 @@
 // number's reading, check and default come from its field and bounds, a
 // real number's from its field and a check of its own. The window gives
 // every setting but the model a text field of its own, and stops at start-up
-// when one has none.
+// when one has none. A new field and its label need more of the window's
+// settings column than it has left (docs/architecture.md, the window's
+// layout).
 struct TuningSetting {
     enum class Kind { real, model, whole };
 
@@ -48,15 +50,11 @@ struct TuningSetting {
 // The number of tuning settings.
 constexpr int kTuningSettingCount = 5;
 
-// The settings in the order in which the command line reads and applies
-// them: conscience rate, Kohonen rate, threshold, distance model, epochs.
-// Reading stops at the first refusal; the checks come afterwards, in the
-// same order.
+// The settings, in the order in which the command line and the window read
+// and apply them. Reading stops at the first refusal; the checks come
+// afterwards, in the same order. The build fails when the count is not the
+// table's rows or two rows share a name.
 extern const TuningSetting kTuningSettings[kTuningSettingCount];
-
-// The first setting of a kind: the table holds one model and one whole
-// number, and the real numbers in their order.
-const TuningSetting& tuning_setting_of_kind(TuningSetting::Kind kind);
 
 // The entry of the setting called `name`; null for any other name.
 const TuningSetting* find_tuning_setting(const std::string& name);

@@ -88,6 +88,12 @@ std::string last_line(const std::string& text) {
     return last;
 }
 
+// A child run that ended well: this program and its engine modes end with
+// kExitSuccess then, as quicktree does with the same 0.
+bool succeeded(const ChildRun& run) {
+    return run.exit_code == kExitSuccess;
+}
+
 // "key=value" fields of the counter line that the engine modes print.
 long long field(const std::string& line, const std::string& key) {
     const std::size_t at = line.find(key + "=");
@@ -254,7 +260,7 @@ void print_row(const Figures& f, long long positions, long long presentations, d
     } else {
         std::printf(" %6s", "-");
     }
-    std::printf("%s\n", f.run.exit_code == 0 ? "" : "  (failed)");
+    std::printf("%s\n", succeeded(f.run) ? "" : "  (failed)");
 }
 
 // The simulated alignment of a size as stem.txt (sequence file), stem.sto
@@ -302,7 +308,7 @@ void form_comparison(const std::string& stem, double quicktree_seconds) {
             std::remove(out.c_str());
             const ChildRun run =
                 run_child({self_path, "engine", (*form)->name, stem + ".txt", out}, {1, ""});
-            ok = ok && run.exit_code == 0;
+            ok = ok && succeeded(run);
             seconds.push_back(run.seconds);
             lines.push_back(tree_file_line(out));
         }
@@ -374,13 +380,13 @@ void batch_comparison(const std::string& tavrel, const std::string& work, const 
     if (quicktree) {
         const Figures nj = quicktree_figures(stem);
         print_row(nj, positions, 0, 0, alignment.newick);
-        if (nj.run.exit_code == 0) quicktree_seconds = nj.run.seconds;
-        if (nj.run.exit_code == 0 && one.run.exit_code == 0 && all.run.exit_code == 0) {
+        if (succeeded(nj.run)) quicktree_seconds = nj.run.seconds;
+        if (succeeded(nj.run) && succeeded(one.run) && succeeded(all.run)) {
             std::printf("  tavrel takes %.2f of quicktree's time on 1 core, %.2f on %d cores\n",
                         one.run.seconds / nj.run.seconds, all.run.seconds / nj.run.seconds, cores);
         }
     }
-    if (one.run.exit_code == 0 && all.run.exit_code == 0) {
+    if (succeeded(one.run) && succeeded(all.run)) {
         std::printf("  tavrel on %d cores is %.2f times as fast as on 1 core\n", cores,
                     one.run.seconds / all.run.seconds);
     }
@@ -472,7 +478,7 @@ void mpi_comparison(const std::string& tavrel, const std::string& work, const Si
                         field(counters, "epochs"), collectives,
                         first_epochs > 0 ? 1e3 * first_seconds / first_epochs : 0.0,
                         log_bytes / 1024.0 / n, line == lines[n] ? "same" : "DIFFERS",
-                        program.exit_code == 0 ? "" : "  (failed)");
+                        succeeded(program) ? "" : "  (failed)");
         }
     }
     std::printf(
@@ -547,9 +553,9 @@ int main(int argc, char** argv) {
         double quicktree_seconds = 0.0;
         if (quicktree) {
             const Figures nj = quicktree_figures(stem);
-            if (nj.run.exit_code == 0) quicktree_seconds = nj.run.seconds;
+            if (succeeded(nj.run)) quicktree_seconds = nj.run.seconds;
             std::printf("  quicktree -kimura: %.2f s%s\n", nj.run.seconds,
-                        nj.run.exit_code == 0 ? "" : "  (failed)");
+                        succeeded(nj.run) ? "" : "  (failed)");
         }
         form_comparison(stem, quicktree_seconds);
         return kExitSuccess;

@@ -26,20 +26,16 @@
 namespace {
 
 constexpr const char* kTitle = "Tavrel 0.1 Alpha";
-constexpr int kWindowWidth = 800;
-constexpr int kWindowHeight = 600;
 // The window system places the window.
 constexpr int kAnyPlace = -1;
 // -1: the rest of the parent's extent.
 constexpr int kRestOfParent = -1;
 
-constexpr int kPaletteWidth = 200;
 constexpr int kPaletteSpacing = 8;
 constexpr int kPaletteMargin = 10;
 constexpr int kFieldWidth = 100;
 constexpr int kRadioSpacing = 3;
 
-constexpr int kTreeHeight = 450;
 // The chart reaches 50 pixels past the window's right edge.
 constexpr int kChartWidth = ConvergenceSubWindow::kWidth;
 constexpr int kChartHeight = ConvergenceSubWindow::kHeight;
@@ -74,11 +70,6 @@ GUI::GUI(AnalysisModule* analysisModule)
       forceBifurcationCheckBox(nullptr),
       observeRatioCheckBox(nullptr),
       distanceMetricGroup(nullptr),
-      jukesCantorButton(nullptr),
-      f81Button(nullptr),
-      f84Button(nullptr),
-      k2pButton(nullptr),
-      euclidianButton(nullptr),
       mainWindow(nullptr),
       runButton(nullptr),
       quitButton(nullptr),
@@ -144,11 +135,6 @@ void GUI::BuildPalette() {
     for (int i = 0; i < kDistanceModelCount; ++i) {
         modelButtons_[i] = distanceMetricGroup->AddRadioButton(kDistanceModels[i].label);
     }
-    jukesCantorButton = ModelButton(DistanceModel::jc);
-    f81Button = ModelButton(DistanceModel::f81);
-    f84Button = ModelButton(DistanceModel::f84);
-    k2pButton = ModelButton(DistanceModel::k2p);
-    euclidianButton = ModelButton(DistanceModel::euclidian);
     runButton = palette->AddPushButton("Run Analysis", this);
     quitButton = palette->AddPushButton("Quit", this);
     palette->Pack(false);

@@ -28,15 +28,27 @@ class TreeSubWindow;
 // palette, the tree view and the RMS error chart; "Open Input File" checks
 // and keeps the input path, "Run Analysis" starts one run at a time on a
 // thread of its own, "Quit" leaves the main loop. The analysis reaches back
-// through AnalysisFrontEnd to grow the tree and feed the chart. The toolkit
-// owns every window and widget; the pointers here only read them.
+// through AnalysisFrontEnd to grow the tree and feed the chart. The front
+// end owns its main window, which owns its subwindows and their widgets (a
+// component deletes its children with it): the pointers to them here only
+// read them. A message window is the toolkit's, deleted when it closes.
 class GUI : public glow::TReceiver<const glow::GlowPushButtonMessage&>, public AnalysisFrontEnd {
 public:
+    // The main window's layout: the settings column on the left, the tree
+    // view beside it, the RMS error chart (ConvergenceSubWindow's size)
+    // under the tree view. The column has little room left
+    // (docs/architecture.md).
+    static constexpr int kWindowWidth = 800;
+    static constexpr int kWindowHeight = 600;
+    static constexpr int kPaletteWidth = 200;
+    static constexpr int kTreeHeight = 450;
+
     // Links itself to `analysis` (its gui back-pointer) and builds the
     // window. The toolkit must be initialised.
     explicit GUI(AnalysisModule* analysis);
-    // Unbinds from the buttons and waits for a run under way; deletes no
-    // window.
+    // Deletes the main window with everything in it, unbinds from the
+    // buttons and waits for a run under way; a run still under way draws
+    // into the window, which then stays.
     ~GUI() override;
     GUI(const GUI&) = delete;
     GUI& operator=(const GUI&) = delete;
@@ -64,6 +76,9 @@ public:
     // The three push buttons, on the main-loop thread.
     void OnMessage(const glow::GlowPushButtonMessage& message) override;
 
+    // The radio button of a model.
+    glow::GlowRadioButtonWidget* ModelButton(DistanceModel model) const;
+
     // The analysis thread's calls.
     TreeNode* tree_root() override;
     void add_leaves(TreeNode* node, const CharString& first, const CharString& second) override;
@@ -83,12 +98,9 @@ public:
     glow::GlowTextFieldWidget* ratioField;
     glow::GlowCheckBoxWidget* forceBifurcationCheckBox;
     glow::GlowCheckBoxWidget* observeRatioCheckBox;
+    // One radio button per distance model, in the models' order (see
+    // ModelButton).
     glow::GlowQuickRadioGroupWidget* distanceMetricGroup;
-    glow::GlowRadioButtonWidget* jukesCantorButton;
-    glow::GlowRadioButtonWidget* f81Button;
-    glow::GlowRadioButtonWidget* f84Button;
-    glow::GlowRadioButtonWidget* k2pButton;
-    glow::GlowRadioButtonWidget* euclidianButton;
     glow::GlowWindow* mainWindow;
     glow::GlowPushButtonWidget* runButton;
     glow::GlowPushButtonWidget* quitButton;
@@ -109,8 +121,6 @@ private:
     AnalysisStatus ApplySettings();
     // The name of the model whose radio button is on.
     const char* CurrentModelName() const;
-    // The radio button of a model.
-    glow::GlowRadioButtonWidget* ModelButton(DistanceModel model) const;
     // The reason a run cannot start now, or success.
     AnalysisStatus CheckRunAllowed() const;
     // On the main-loop thread, after the run's thread has been joined.

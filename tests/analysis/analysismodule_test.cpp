@@ -21,6 +21,7 @@
 
 #include "analysis/analysisfrontend.h"
 #include "analysis/distancemodels.h"
+#include "analysis/tuningsettings.h"
 #include "testsupport.h"
 #include "threadgroup.h"
 
@@ -108,12 +109,16 @@ TEST(AnalysisModulePaths, OpeningRules) {
     EXPECT_EQ(read_file(kept), "(a,b);\n");
 }
 
+// The settings reach the object through the table of tuning settings, as
+// the command line and the window give them.
 TEST(AnalysisModuleSettings, DistanceModelByName) {
     AnalysisModule module;
     EXPECT_EQ(module.distance_metric, euclidian_distance);
-    EXPECT_TRUE(module.set_distance_metric("K2P"));
+    const TuningSetting* model = find_tuning_setting("distance_metric");
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(model->read("K2P", &module).ok());
     EXPECT_EQ(module.distance_metric, k2p_distance);
-    EXPECT_FALSE(module.set_distance_metric("Euclidean"));
+    EXPECT_FALSE(model->read("Euclidean", &module).ok());
     EXPECT_EQ(module.distance_metric, k2p_distance);
 }
 
@@ -143,10 +148,10 @@ TEST(AnalysisModuleSettings, RunnableSettingsOnly) {
     };
     for (const Case& c : cases) {
         AnalysisModule module;
-        module.set_epochs(c.epochs);
-        module.set_conscience_learning_rate(c.conscience);
-        module.set_kohonen_learning_rate(c.kohonen);
-        module.set_convergence_threshold(c.threshold);
+        module.epochs = c.epochs;
+        module.conscience_learning_rate = c.conscience;
+        module.kohonen_learning_rate = c.kohonen;
+        module.convergence_threshold = c.threshold;
         const AnalysisStatus status = module.check_settings();
         EXPECT_EQ(status.message(), c.message);
         EXPECT_EQ(status.ok(), std::string(c.message).empty());
@@ -217,7 +222,7 @@ TEST(AnalysisModuleRun, SameInputSameLineAndASecondRunInTheSameProcessToo) {
     for (const DistanceModelRecord& model : kDistanceModels) {
         SCOPED_TRACE(model.name);
         AnalysisModule module;
-        ASSERT_TRUE(module.set_distance_metric(model.name));
+        module.distance_metric = model.function;
         const RunOutcome first = run_on(module, file);
         const RunOutcome second = run_on(module, file);
         ASSERT_TRUE(first.status.ok());
@@ -235,7 +240,7 @@ TEST(AnalysisModuleRun, FirstEpochIsDecidedByTheBiases) {
     // neuron 0, then neuron 1 has the smaller bias and takes input 1, then
     // neuron 0 again by a hair. One epoch leaves sides {a, c} and {b}.
     AnalysisModule module;
-    module.set_epochs(1);
+    module.epochs = 1;
     const RunOutcome outcome = run_on(module, "3 4 a AAAA b CCCC c GGGG");
     ASSERT_TRUE(outcome.status.ok());
     EXPECT_EQ(outcome.tree_file, "((a,c),b);\n");
@@ -247,8 +252,8 @@ TEST(AnalysisModuleRun, IdenticalTaxaEndInTheFarthestPairSplit) {
     // No conscience: every input of an epoch goes to the same neuron, so no
     // attempt ever finds two sides.
     AnalysisModule module;
-    module.set_conscience_learning_rate(0.0);
-    module.set_epochs(1);
+    module.conscience_learning_rate = 0.0;
+    module.epochs = 1;
     const RunOutcome outcome = run_on(module, "4 3 a ACG b ACG c ACG d ACG");
     ASSERT_TRUE(outcome.status.ok());
     EXPECT_EQ(outcome.tree_file, "(((a,b),c),d);\n");
@@ -275,8 +280,8 @@ TEST(AnalysisModuleRun, FarthestPairSplitTakesTheFirstFarthestTaxa) {
     // first farthest from b is a; c and d are as far from both and go with
     // b's side: {b, c, d} and {a}. Then {b, c, d} splits into {c, d} and {b}.
     AnalysisModule module;
-    module.set_conscience_learning_rate(0.0);
-    module.set_convergence_threshold(10.0);
+    module.conscience_learning_rate = 0.0;
+    module.convergence_threshold = 10.0;
     const RunOutcome outcome = run_on(module, "4 1 a A b C c G d T");
     ASSERT_TRUE(outcome.status.ok());
     EXPECT_EQ(outcome.tree_file, "(((c,d),b),a);\n");
@@ -284,7 +289,7 @@ TEST(AnalysisModuleRun, FarthestPairSplitTakesTheFirstFarthestTaxa) {
 
 TEST(AnalysisModuleArithmetic, KohonenStepMovesEachCoordinateByTheRate) {
     AnalysisModule module;
-    module.set_kohonen_learning_rate(0.25);
+    module.kohonen_learning_rate = 0.25;
     SeqVector neuron, taxon;
     neuron.allocate(2);
     taxon.set_letters("GC");  // (1, 1, 0), (0, 1, 1)
@@ -329,7 +334,8 @@ TEST(AnalysisModuleRun, TwoModulesOnTwoThreadsRunAsEachDoesAlone) {
         AnalysisModule module;
         std::ostringstream console;
         module.options.console = &console;
-        EXPECT_TRUE(module.set_distance_metric(job.model));
+        module.distance_metric = find_distance_model(CharString(job.model));
+        EXPECT_NE(module.distance_metric, nullptr) << job.model;
         EXPECT_TRUE(module.set_input_path(job.input).ok());
         EXPECT_TRUE(module.set_output_path(job.output).ok());
         AnalysisModule::run(&module);
@@ -349,9 +355,9 @@ TEST(AnalysisModuleRun, TwoModulesOnTwoThreadsRunAsEachDoesAlone) {
 
 TEST(AnalysisModuleRun, ConvergedAttemptWithAnEmptySideIsNotRepeated) {
     AnalysisModule module;
-    module.set_conscience_learning_rate(0.0);
-    module.set_epochs(INT_MAX / 2 + 1);
-    module.set_convergence_threshold(10.0);  // every attempt converges in its first epoch
+    module.conscience_learning_rate = 0.0;
+    module.epochs = INT_MAX / 2 + 1;
+    module.convergence_threshold = 10.0;  // every attempt converges in its first epoch
     const RunOutcome outcome = run_on(module, "3 2 a AC b AC c AC");
     ASSERT_TRUE(outcome.status.ok());
     // Converged with a side empty: one attempt, no repeats; the pair left needs no split.

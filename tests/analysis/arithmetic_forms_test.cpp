@@ -33,11 +33,12 @@ Lines run_lines(const std::string& input, const std::vector<std::string>& settin
     module.options.worker_threads = threads;
     module.options.kernels = kernels;
     module.gui = front;
-    EXPECT_TRUE(module.set_distance_metric(CharString(settings[0].c_str())));
-    module.set_conscience_learning_rate(std::stod(settings[1]));
-    module.set_kohonen_learning_rate(std::stod(settings[2]));
-    module.set_convergence_threshold(std::stod(settings[3]));
-    module.set_epochs(std::stoi(settings[4]));
+    module.distance_metric = find_distance_model(CharString(settings[0].c_str()));
+    EXPECT_NE(module.distance_metric, nullptr) << settings[0];
+    module.conscience_learning_rate = std::stod(settings[1]);
+    module.kohonen_learning_rate = std::stod(settings[2]);
+    module.convergence_threshold = std::stod(settings[3]);
+    module.epochs = std::stoi(settings[4]);
     EXPECT_TRUE(module.set_input_path(input).ok());
     EXPECT_TRUE(module.set_output_path(dir.path("out.tre")).ok());
     std::ostringstream console;

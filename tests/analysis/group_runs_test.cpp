@@ -76,7 +76,7 @@ TEST(GroupRunsEnd, EveryProcessEndsWithTheSameCode) {
                 }
             } else {
                 const AnalysisStatus* refusal = c.refusals[m.rank - 1];
-                if (c.other_epochs) m.set_epochs(c.other_epochs);
+                if (c.other_epochs) m.epochs = c.other_epochs;
                 if (refusal) {
                     end = m.refuse_run(*refusal);
                 } else {
@@ -142,8 +142,8 @@ TEST(GroupRunsPaths, EveryFormAndWayOfSharingWritesTheGroupsLine) {
                 m.options.epoch_compute = way.form;
                 m.options.shared_epoch_work = way.shared_work;
                 m.options.worker_threads = way.threads;
-                m.set_conscience_learning_rate(std::stod(input.tuning[0]));
-                m.set_epochs(std::stoi(input.tuning[1]));
+                m.conscience_learning_rate = std::stod(input.tuning[0]);
+                m.epochs = std::stoi(input.tuning[1]);
                 std::ostringstream quiet;
                 m.options.console = &quiet;
                 if (m.rank == 0) {
@@ -191,9 +191,9 @@ TEST(GroupRunsPaths, SettledGroupsEndAsIfEveryEpochRan) {
                 group.run([&](AnalysisModule& m) {
                     m.options.stop_settled_groups = stop;
                     m.options.worker_threads = 1;
-                    m.set_conscience_learning_rate(std::stod(conscience));
-                    m.set_convergence_threshold(0.0);
-                    m.set_epochs(2000);
+                    m.conscience_learning_rate = std::stod(conscience);
+                    m.convergence_threshold = 0.0;
+                    m.epochs = 2000;
                     std::ostringstream console;
                     m.options.console = &console;
                     if (m.rank == 0) {

@@ -290,6 +290,13 @@ std::vector<std::string> quoted_words(const std::string& text) {
     return words;
 }
 
+// The first setting of a kind; null when the table has none.
+const TuningSetting* tuning_setting_of_kind(TuningSetting::Kind kind) {
+    const auto found = std::find_if(std::begin(kTuningSettings), std::end(kTuningSettings),
+                                    [kind](const TuningSetting& s) { return s.kind == kind; });
+    return found != std::end(kTuningSettings) ? found : nullptr;
+}
+
 // The names of the distance models in the records, in sorted order.
 std::vector<std::string> model_names() {
     std::vector<std::string> names;
@@ -316,7 +323,9 @@ std::vector<std::string> method_model_names() {
 // The documents name every distance model of the records, and no other: the
 // option tables' values of the model's option and the models of the method.
 TEST(TuningSettings, TheDocumentsListEveryDistanceModel) {
-    const std::string option = tuning_setting_of_kind(TuningSetting::Kind::model).option();
+    const TuningSetting* model = tuning_setting_of_kind(TuningSetting::Kind::model);
+    ASSERT_NE(model, nullptr);
+    const std::string option = model->option();
     for (const char* file : {"README.md", "docs/usage.md"}) {
         SCOPED_TRACE(file);
         int found = 0;
@@ -330,4 +339,23 @@ TEST(TuningSettings, TheDocumentsListEveryDistanceModel) {
         EXPECT_EQ(found, 1);
     }
     EXPECT_EQ(method_model_names(), model_names());
+}
+
+// The window's radio buttons as docs/usage.md lists them, top down: each
+// row a button's label in double quotes and the model's name in backquotes,
+// in the records' order, which is the window's.
+TEST(TuningSettings, TheUsageListsTheWindowsModelsInItsOrder) {
+    std::ifstream in(std::string(TAVREL_SOURCE_DIR) + "/docs/usage.md");
+    std::vector<std::string> listed;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("| \"", 0) != 0) continue;
+        const std::vector<std::string> c = cells(line);
+        ASSERT_EQ(c.size(), 2u) << line;
+        listed.push_back(c[0] + " " + c[1]);
+    }
+    std::vector<std::string> models;
+    for (const DistanceModelRecord& model : kDistanceModels) {
+        models.push_back(std::string("\"") + model.label + "\" `" + model.name + "`");
+    }
+    EXPECT_EQ(listed, models);
 }

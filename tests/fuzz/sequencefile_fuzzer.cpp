@@ -160,12 +160,11 @@ void check_run(const std::string& text, std::size_t variant, int accepted_taxa,
     module.options.console = console;
     expect(module.set_input_path(input).ok(), "the input file is accepted");
     expect(module.set_output_path(output).ok(), "the tree file is accepted");
-    expect(module.set_distance_metric(kDistanceModels[variant % kDistanceModelCount].name),
-           "the model is known");
+    module.distance_metric = kDistanceModels[variant % kDistanceModelCount].function;
     // One epoch, and a threshold every RMS error is below: each step costs
     // one epoch, so that large groups keep the fuzzer fast.
-    module.set_epochs(1);
-    module.set_convergence_threshold(10.0);
+    module.epochs = 1;
+    module.convergence_threshold = 10.0;
     AnalysisModule::run(&module);
 
     const std::string after = read_whole(output);

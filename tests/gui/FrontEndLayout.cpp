@@ -13,7 +13,7 @@ namespace guitest {
 
 namespace {
 
-constexpr int kPaletteWidth = 200;
+constexpr int kPaletteWidth = FrontEndLayout::kPaletteWidth;
 constexpr int kWindowWidth = kPaletteWidth + FrontEndLayout::kChartWidth;
 constexpr int kWindowHeight = FrontEndLayout::kTreeHeight + FrontEndLayout::kChartHeight;
 // Room for every primitive of the busiest paint (the chart's 1300 points).

@@ -1,21 +1,22 @@
 #ifndef TESTS_GUI_FRONTENDLAYOUT_H
 #define TESTS_GUI_FRONTENDLAYOUT_H
 
-// The tree view and the chart as the front end lays them out (the tree view
-// 600 by 450 at (200, 0), the chart 650 by 150 under it), in a window wide
-// enough to show the chart whole; and what their paints draw, read through
-// OpenGL feedback or from the back buffer.
+// The tree view and the chart as the front end lays them out (GUI's layout:
+// the tree view 600 by 450 at (200, 0), the chart 650 by 150 under it), in
+// a window wide enough to show the chart whole; and what their paints draw,
+// read through OpenGL feedback or from the back buffer.
 
 #include <string>
 #include <vector>
 
+#include "gui/ConvergenceSubWindow.h"
+#include "gui/GUI.h"
 #include "tests/glow/support/GlowTestSupport.h"
 
 namespace glow {
 class GlowSubwindow;
 class GlowWindow;
 }  // namespace glow
-class ConvergenceSubWindow;
 class TreeNode;
 class TreeSubWindow;
 
@@ -23,10 +24,11 @@ namespace guitest {
 
 class FrontEndLayout {
 public:
-    static constexpr int kTreeWidth = 600;
-    static constexpr int kTreeHeight = 450;
-    static constexpr int kChartWidth = 650;
-    static constexpr int kChartHeight = 150;
+    static constexpr int kPaletteWidth = GUI::kPaletteWidth;
+    static constexpr int kTreeWidth = GUI::kWindowWidth - GUI::kPaletteWidth;
+    static constexpr int kTreeHeight = GUI::kTreeHeight;
+    static constexpr int kChartWidth = ConvergenceSubWindow::kWidth;
+    static constexpr int kChartHeight = ConvergenceSubWindow::kHeight;
 
     // Waits until both subwindows are on the screen and painted.
     FrontEndLayout();

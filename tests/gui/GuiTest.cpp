@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "analysis/analysismodule.h"
 #include "analysis/distancemodels.h"
 #include "analysis/processgroup.h"
+#include "analysis/tuningsettings.h"
 #include "glow/core/Glow.h"
 #include "glow/core/GlowComponent.h"
 #include "glow/core/GlowWindow.h"
@@ -59,6 +61,30 @@ struct Shown {
 };
 std::ostream& operator<<(std::ostream& out, const Shown& s) {
     return out << "[" << s.title << "] " << s.text;
+}
+
+// One row of the settings column as a user reads it: the kind of control
+// and its text; a radio group lists its buttons.
+std::string RowText(glow::GlowWidget* row) {
+    if (auto* f = dynamic_cast<glow::GlowLabeledTextFieldWidget*>(row)) {
+        // The field's own label stays empty: the row above labels it.
+        return std::string("field ") + f->GetText() + "|" + f->Label()->GetText();
+    }
+    if (auto* l = dynamic_cast<glow::GlowLabelWidget*>(row))
+        return std::string("label ") + l->GetText();
+    if (auto* b = dynamic_cast<glow::GlowPushButtonWidget*>(row))
+        return std::string("button ") + b->GetText();
+    if (auto* c = dynamic_cast<glow::GlowCheckBoxWidget*>(row))
+        return std::string("check box ") + c->GetText();
+    if (auto* r = dynamic_cast<glow::GlowRadioButtonWidget*>(row))
+        return std::string("radio button ") + r->GetText();
+    if (dynamic_cast<glow::GlowQuickRadioGroupWidget*>(row) != nullptr) {
+        std::string text = "radio group";
+        for (glow::GlowComponent* c = row->FirstChild(); c != nullptr; c = c->Next())
+            text += std::string(" / ") + static_cast<glow::GlowRadioButtonWidget*>(c)->GetText();
+        return text;
+    }
+    return "?";
 }
 
 // A group of one process: enough for a run that believes it shares its
@@ -171,7 +197,7 @@ protected:
         std::filesystem::remove(out);
         EXPECT_TRUE(batch.set_input_path(input).ok());
         EXPECT_TRUE(batch.set_output_path(out).ok());
-        EXPECT_TRUE(batch.set_distance_metric(CharString(model)));
+        EXPECT_TRUE(find_tuning_setting("distance_metric")->read(model, &batch).ok());
         AnalysisModule::run(&batch);
         EXPECT_TRUE(batch.run_status.ok()) << batch.run_status.message();
         const std::vector<std::string> lines = lines_of(read_file(out));
@@ -218,7 +244,7 @@ TEST_F(GuiTest, BuildsTheWindowAsLaidOut) {
     EXPECT_STREQ(gui->GetInputPath(), "input.seq");
     EXPECT_STREQ(gui->forceBifurcationCheckBox->GetText(), "Force Bifircation");
     EXPECT_STREQ(gui->observeRatioCheckBox->GetText(), "Observe Transvertion/Transition Ratio");
-    EXPECT_EQ(gui->distanceMetricGroup->GetCurrentButton(), gui->jukesCantorButton);
+    EXPECT_EQ(gui->distanceMetricGroup->GetCurrentButton(), gui->ModelButton(DistanceModel::jc));
     // The buttons in their order down the column.
     EXPECT_STREQ(gui->openButton->GetText(), "Open Input File");
     EXPECT_STREQ(gui->runButton->GetText(), "Run Analysis");
@@ -481,26 +507,36 @@ TEST_F(GuiTest, AnMpiGroupServesOneRun) {
     EXPECT_EQ(lines_of(read_file(input + ".tre")).size(), 1u);
 }
 
-// One row of the settings column as a user reads it: the kind of control
-// and its text; a radio group lists its buttons.
-std::string RowText(glow::GlowWidget* row) {
-    if (auto* f = dynamic_cast<glow::GlowLabeledTextFieldWidget*>(row)) {
-        // The field's own label stays empty: the row above labels it.
-        return std::string("field ") + f->GetText() + "|" + f->Label()->GetText();
-    }
-    if (auto* l = dynamic_cast<glow::GlowLabelWidget*>(row))
-        return std::string("label ") + l->GetText();
-    if (auto* b = dynamic_cast<glow::GlowPushButtonWidget*>(row))
-        return std::string("button ") + b->GetText();
-    if (auto* c = dynamic_cast<glow::GlowCheckBoxWidget*>(row))
-        return std::string("check box ") + c->GetText();
-    if (dynamic_cast<glow::GlowQuickRadioGroupWidget*>(row) != nullptr) {
-        std::string text = "radio group";
-        for (glow::GlowComponent* c = row->FirstChild(); c != nullptr; c = c->Next())
-            text += std::string(" / ") + static_cast<glow::GlowRadioButtonWidget*>(c)->GetText();
-        return text;
-    }
-    return "?";
+// The window keeps its 800 by 600, and the settings column has only a few
+// pixels left under "Quit" (docs/architecture.md): a row more, such as the
+// radio button of a new model or the field of a new setting, pushes the
+// last controls off the window, where no click reaches them. Each control
+// that no longer fits is named here.
+TEST_F(GuiTest, EveryControlLiesWithinTheWindow) {
+    const int width = gui->mainWindow->Width();
+    const int height = gui->mainWindow->Height();
+    int controls = 0;
+    std::function<void(glow::GlowComponent*, glow::GlowSubwindow*)> visit =
+        [&](glow::GlowComponent* component, glow::GlowSubwindow* window) {
+            if (auto* sub = dynamic_cast<glow::GlowSubwindow*>(component)) window = sub;
+            auto* w = dynamic_cast<glow::GlowWidget*>(component);
+            // The column's panel reaches its bottom margin past the last row.
+            if (w != nullptr && w != gui->palette->QuickPanel()) {
+                ++controls;
+                const int left =
+                    window->GlobalX() - gui->mainWindow->GlobalX() + w->RootPositionX();
+                const int top = window->GlobalY() - gui->mainWindow->GlobalY() + w->RootPositionY();
+                EXPECT_TRUE(left >= 0 && top >= 0 && left + w->Width() <= width &&
+                            top + w->Height() <= height)
+                    << RowText(w) << " spans (" << left << ", " << top << ") to ("
+                    << left + w->Width() << ", " << top + w->Height() << "), past the " << width
+                    << " by " << height << " window";
+            }
+            for (glow::GlowComponent* c = component->FirstChild(); c != nullptr; c = c->Next())
+                visit(c, window);
+        };
+    visit(gui->mainWindow, nullptr);
+    EXPECT_GT(controls, 0);
 }
 
 TEST_F(GuiTest, TheSettingsColumnStacksItsRowsWithinItsMargins) {

@@ -29,7 +29,7 @@ namespace {
 // Spots of the main window over each of its parts.
 constexpr Spot kOverTheTree = {500, 200};
 constexpr Spot kOverTheChart = {500, 525};
-// Below the palette's controls.
+// Over the palette, beside "Quit".
 constexpr Spot kOverThePalette = {100, 590};
 // What a picture of a message window holds.
 constexpr int kMessageWidth = 400;

@@ -81,8 +81,8 @@ PaletteSpots PaletteSpots::Read() {
         spots.epochsFieldEnd = FieldEnd(gui.epochsField);
         spots.thresholdFieldEnd = FieldEnd(gui.convergenceThresholdField);
         spots.open = Middle(gui.openButton);
-        spots.jukesCantor = Box(gui.jukesCantorButton);
-        spots.euclidian = Box(gui.euclidianButton);
+        spots.jukesCantor = Box(gui.ModelButton(DistanceModel::jc));
+        spots.euclidian = Box(gui.ModelButton(DistanceModel::euclidian));
         spots.run = Middle(gui.runButton);
         spots.quit = Middle(gui.quitButton);
     }

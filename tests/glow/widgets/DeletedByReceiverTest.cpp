@@ -13,10 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "glow/core/GlowMenu.h"
 #include "glow/widgets/GlowCheckBoxWidget.h"
 #include "glow/widgets/GlowDismissPushButtonWidget.h"
+#include "glow/widgets/GlowLabeledPopupMenuWidget.h"
+#include "glow/widgets/GlowLabeledSliderWidget.h"
 #include "glow/widgets/GlowMessageWindow.h"
 #include "glow/widgets/GlowPanelWidget.h"
+#include "glow/widgets/GlowPopupMenuWidget.h"
 #include "glow/widgets/GlowPushButtonWidget.h"
 #include "glow/widgets/GlowRadioButtonWidget.h"
 #include "glow/widgets/GlowRadioGroupWidget.h"
@@ -26,6 +30,7 @@
 #include "glow/widgets/Glow_MessageWindowButton.h"
 #include "glow/widgets/Glow_ScrollBar_TimerFunc.h"
 #include "glow/widgets/Glow_TextFieldWindowButton.h"
+#include "tests/glow/widgets/EveryWidget.h"
 #include "tests/glow/widgets/WidgetFixture.h"
 
 namespace {
@@ -83,6 +88,9 @@ std::string Describe(const glow::GlowCheckBoxMessage& m) {
 std::string Describe(const glow::GlowRadioButtonMessage& m) {
     return m.newButton->GetText();
 }
+std::string Describe(const glow::GlowPopupMenuMessage& m) {
+    return "item " + std::to_string(m.item);
+}
 std::string Describe(const glow::GlowMessageWindowMessage& m) {
     return "button " + std::to_string(m.buttonIndex);
 }
@@ -103,6 +111,7 @@ struct Step {
         deactivate,   // the widget made, deactivated
         dialogClick,  // the dialog's first button, clicked through GLUT
         dialogEnter,  // Enter typed in the dialog
+        choose,       // the pop-up menu's item x chosen, its menu used over its face
     } what;
     int x = 0;
     int y = 0;
@@ -110,6 +119,8 @@ struct Step {
 
 struct Case {
     const char* name;
+    // The widget class, or the dialog, whose message the receiver hears.
+    const char* widget;
     // Makes the widget or window with doom's receiver bound to it; answers
     // what the receiver deletes.
     GlowComponent* (*make)(DeletedByReceiver& t, Doom& doom);
@@ -170,6 +181,15 @@ protected:
             case Step::dialogEnter:
                 glowtest::SendKey(dialog, '\r');
                 break;
+            case Step::choose: {
+                auto* popup = static_cast<glow::GlowPopupMenuWidget*>(made);
+                glutSetWindow(popup->Face()->WindowId());
+                Glow::OnGlutMenuStatus(GLUT_MENU_IN_USE, 5, 5);
+                Glow::OnGlutMenuStatus(GLUT_MENU_NOT_IN_USE, 5, 5);
+                glutSetMenu(popup->Menu()->MenuId());
+                Glow::OnGlutMenu(step.x);
+                break;
+            }
         }
     }
     void TearDown() override {
@@ -257,6 +277,51 @@ glow::GlowDismissPushButtonWidget* DismissInPanel(DeletedByReceiver& t, Doom& do
     return button;
 }
 
+// The labelled slider, 130 x 30 at (10, 10), its value label on its left
+// (outside it): the same travel as the slider's.
+GlowComponent* MakeLabeledSlider(DeletedByReceiver& t, Doom& doom) {
+    glow::GlowLabeledSliderParams p;
+    p.x = 10;
+    p.y = 10;
+    p.labelFormat = "%.2f";
+    p.receiver = doom.Receiver<glow::GlowSliderMessage>(Describe);
+    auto* slider = new glow::GlowLabeledSliderWidget;
+    slider->Init(t.Root(), nullptr, p);
+    t.made = slider;
+    return slider;
+}
+
+// Three items, the first current.
+GlowComponent* MakePopupMenu(DeletedByReceiver& t, Doom& doom) {
+    glow::GlowPopupMenuParams p;
+    p.x = 10;
+    p.y = 10;
+    p.items = "Red\tGreen\tBlue";
+    p.initial = 0;
+    p.receiver = doom.Receiver<glow::GlowPopupMenuMessage>(Describe);
+    auto* popup = new glow::GlowPopupMenuWidget;
+    popup->Init(t.Root(), nullptr, p);
+    t.made = popup;
+    return popup;
+}
+
+// The same with its label, in a panel: it is made in a parent widget only.
+GlowComponent* MakeLabeledPopupMenu(DeletedByReceiver& t, Doom& doom) {
+    glow::GlowPanelParams panel;
+    panel.width = 300;
+    panel.height = 100;
+    auto* holder = new glow::GlowPanelWidget(t.Root(), panel);
+    glow::GlowLabeledPopupMenuParams p;
+    p.x = 110;
+    p.y = 10;
+    p.items = "Red\tGreen\tBlue";
+    p.initial = 0;
+    p.labelText = "Colour:";
+    p.receiver = doom.Receiver<glow::GlowPopupMenuMessage>(Describe);
+    t.made = new glow::GlowLabeledPopupMenuWidget(holder, p);
+    return t.made;
+}
+
 GlowComponent* MakeMessageWindow(DeletedByReceiver& t, Doom& doom) {
     auto* w = new glow::GlowMessageWindow("Note", 50, 50, "Done.", "OK\tCancel",
                                           doom.Receiver<glow::GlowMessageWindowMessage>(Describe));
@@ -283,24 +348,52 @@ const std::vector<Step> sliderDrag = {
 const std::vector<Step> sliderDeactivated = {
     {Step::press, 25, 25}, {Step::drag, 70, 25}, {Step::deactivate}, {Step::release, 70, 25}};
 const std::vector<Step> click = {{Step::press, 20, 20}, {Step::release, 20, 20}};
+const std::vector<Step> chooseGreen = {{Step::choose, 1}};
 
 const Case cases[] = {
-    {"SliderDrag", MakeSlider, sliderDrag, 1, {"0.45"}},
-    {"SliderRelease", MakeSlider, sliderDrag, 2, {"0.45", "0.45 released"}},
-    {"SliderDeactivatedWhileDragged", MakeSlider, sliderDeactivated, 2, {"0.45", "0.45 released"}},
-    {"ScrollBarArrowStep", MakeArrowBar, arrowClick, 1, {"1 49"}},
-    {"ScrollBarPageStep", MakeArrowBar, pageClick, 1, {"3 40"}},
-    {"ScrollBarRepeatedStep", MakeArrowBar, arrowRepeat, 2, {"1 49", "1 48"}},
-    {"ScrollBarArrowRelease", MakeArrowBar, arrowClick, 2, {"1 49", "1 49 released"}},
-    {"ScrollBarHiddenWhileHeld", MakeArrowBar, arrowHidden, 2, {"1 49", "1 49 released"}},
-    {"ScrollBarThumbDrag", MakeThumbBar, thumbDrag, 1, {"5 13"}},
-    {"ScrollBarThumbRelease", MakeThumbBar, thumbDrag, 2, {"5 13", "5 13 released"}},
+    {"SliderDrag", "GlowSliderWidget", MakeSlider, sliderDrag, 1, {"0.45"}},
+    {"SliderRelease", "GlowSliderWidget", MakeSlider, sliderDrag, 2, {"0.45", "0.45 released"}},
+    {"SliderDeactivatedWhileDragged",
+     "GlowSliderWidget",
+     MakeSlider,
+     sliderDeactivated,
+     2,
+     {"0.45", "0.45 released"}},
+    {"ScrollBarArrowStep", "GlowScrollBarWidget", MakeArrowBar, arrowClick, 1, {"1 49"}},
+    {"ScrollBarPageStep", "GlowScrollBarWidget", MakeArrowBar, pageClick, 1, {"3 40"}},
+    {"ScrollBarRepeatedStep",
+     "GlowScrollBarWidget",
+     MakeArrowBar,
+     arrowRepeat,
+     2,
+     {"1 49", "1 48"}},
+    {"ScrollBarArrowRelease",
+     "GlowScrollBarWidget",
+     MakeArrowBar,
+     arrowClick,
+     2,
+     {"1 49", "1 49 released"}},
+    {"ScrollBarHiddenWhileHeld",
+     "GlowScrollBarWidget",
+     MakeArrowBar,
+     arrowHidden,
+     2,
+     {"1 49", "1 49 released"}},
+    {"ScrollBarThumbDrag", "GlowScrollBarWidget", MakeThumbBar, thumbDrag, 1, {"5 13"}},
+    {"ScrollBarThumbRelease",
+     "GlowScrollBarWidget",
+     MakeThumbBar,
+     thumbDrag,
+     2,
+     {"5 13", "5 13 released"}},
     {"DismissButtonHitDeletesTheButton",
+     "GlowDismissPushButtonWidget",
      [](DeletedByReceiver& t, Doom& doom) -> GlowComponent* { return DismissInPanel(t, doom); },
      click,
      1,
      {"hit b0"}},
     {"DismissButtonHitDeletesTheTargetHoldingIt",
+     "GlowDismissPushButtonWidget",
      [](DeletedByReceiver& t, Doom& doom) -> GlowComponent* {
          return DismissInPanel(t, doom)->ToDismiss();
      },
@@ -308,6 +401,7 @@ const Case cases[] = {
      1,
      {"hit b0"}},
     {"PushButtonHit",
+     "GlowPushButtonWidget",
      [](DeletedByReceiver& t, Doom& doom) -> GlowComponent* {
          t.made = new glow::GlowPushButtonWidget(t.Root(), ButtonParams(doom));
          return t.made;
@@ -316,6 +410,7 @@ const Case cases[] = {
      1,
      {"hit b0"}},
     {"CheckBoxHit",
+     "GlowCheckBoxWidget",
      [](DeletedByReceiver& t, Doom& doom) -> GlowComponent* {
          glow::GlowCheckBoxParams p;
          p.x = 10;
@@ -328,6 +423,7 @@ const Case cases[] = {
      1,
      {"state 1"}},
     {"RadioButtonHitDeletesItsGroup",
+     "GlowRadioButtonWidget",
      [](DeletedByReceiver& t, Doom& doom) -> GlowComponent* {
          glow::GlowRadioGroupParams g;
          g.width = 200;
@@ -347,9 +443,34 @@ const Case cases[] = {
      click,
      1,
      {"second"}},
-    {"MessageWindowButton", MakeMessageWindow, {{Step::dialogClick}}, 1, {"button 0"}},
-    {"MessageWindowEnter", MakeMessageWindow, {{Step::dialogEnter}}, 1, {"button 0"}},
+    {"LabeledSliderDrag", "GlowLabeledSliderWidget", MakeLabeledSlider, sliderDrag, 1, {"0.45"}},
+    {"LabeledSliderRelease",
+     "GlowLabeledSliderWidget",
+     MakeLabeledSlider,
+     sliderDrag,
+     2,
+     {"0.45", "0.45 released"}},
+    {"PopupMenuItemChosen", "GlowPopupMenuWidget", MakePopupMenu, chooseGreen, 1, {"item 1"}},
+    {"LabeledPopupMenuItemChosen",
+     "GlowLabeledPopupMenuWidget",
+     MakeLabeledPopupMenu,
+     chooseGreen,
+     1,
+     {"item 1"}},
+    {"MessageWindowButton",
+     "GlowMessageWindow",
+     MakeMessageWindow,
+     {{Step::dialogClick}},
+     1,
+     {"button 0"}},
+    {"MessageWindowEnter",
+     "GlowMessageWindow",
+     MakeMessageWindow,
+     {{Step::dialogEnter}},
+     1,
+     {"button 0"}},
     {"TextEntryWindowButton",
+     "GlowTextFieldWindow",
      [](DeletedByReceiver& t, Doom& doom) -> GlowComponent* {
          auto* w = new glow::GlowTextFieldWindow(
              "Name", 50, 50, "Name:", 120, "typed", "OK\tCancel",
@@ -381,6 +502,17 @@ TEST_P(DeletedByReceiver, NothingOfItIsTouchedAfterTheMessage) {
     EXPECT_FALSE(glow::Glow_ScrollBar_TimerFunc::instance->IsPending());
     EXPECT_EQ(glow::Glow_ScrollBar_TimerFunc::instance->ScrollBar(), nullptr);
     EXPECT_TRUE(Root()->MouseWidgets().empty());
+}
+
+// Every widget that sends a message of its own has a case of its own here.
+TEST(DeletedByReceiverCases, EverySendingWidgetHasACase) {
+    for (const widgettest::WidgetKind& kind : widgettest::kEveryWidget) {
+        if (!kind.sends) continue;
+        bool found = false;
+        for (const Case& c : cases) found = found || std::string(c.widget) == kind.name;
+        EXPECT_TRUE(found) << kind.name << " sends a message but has no case in "
+                           << "DeletedByReceiverTest.cpp, where its receiver deletes it";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeletedByReceiver, ::testing::ValuesIn(cases),

@@ -1,6 +1,6 @@
 // The quick palette: the two-pass layout of quick panels and radio groups,
 // titles, inheriting layout values, the focus rule, the palette window, and
-// the front end's settings column laid out as it will be in the window.
+// a column of mixed controls in a window, with real input too.
 
 #include <gtest/gtest.h>
 
@@ -371,151 +371,156 @@ TEST_F(QuickPaletteTest, PaletteWindowTakesThePanelsSize) {
     EXPECT_EQ(glow::Glow::WindowForId(id), nullptr);
 }
 
-// The settings column of the program's main window, built as the front end
-// builds it, in a window of the front end's size.
-class QuickPaletteSettingsColumnTest : public ::testing::Test {
+// A column of mixed controls, as an application lays out its settings: its
+// own labels, fields, check box, radio group and buttons, with spacing and
+// margins of its own, in a window of its own.
+class QuickPaletteColumnTest : public ::testing::Test {
 protected:
+    static constexpr int kWindowWidth = 420;
+    static constexpr int kWindowHeight = 360;
+    static constexpr int kPaletteWidth = 160;
+    static constexpr int kSpacing = 6;
+    static constexpr int kHMargin = 12;
+    static constexpr int kVMargin = 8;
+    static constexpr int kGroupSpacing = 2;
+
     void SetUp() override {
         glowtest::InitGlut();
-        mainWindow = new glow::GlowWindow("Tavrel 0.1 Alpha", -1, -1, 800, 600,
-                                          glow::GlowDisplayMode(), glow::GlowEventMask());
-        palette =
-            new GlowQuickPaletteSubwindow(mainWindow, 0, 0, 200, -1, GlowQuickPalette::vertical,
-                                          GlowQuickPalette::alignNear, 8, 10, 10);
-        auto field = [this](const char* value) {
-            glow::GlowTextFieldWidget* f = palette->AddTextField(100, "", nullptr);
+        window = new glow::GlowWindow("column of controls", -1, -1, kWindowWidth, kWindowHeight,
+                                      glow::GlowDisplayMode(), glow::GlowEventMask());
+        palette = new GlowQuickPaletteSubwindow(
+            window, 0, 0, kPaletteWidth, -1, GlowQuickPalette::vertical,
+            GlowQuickPalette::alignNear, kSpacing, kHMargin, kVMargin);
+        // Each field under a label of its own row, as a field without a
+        // label of its own.
+        auto field = [this](const char* label, int width, const char* value) {
+            rows.push_back(palette->AddLabel(label));
+            glow::GlowTextFieldWidget* f = palette->AddTextField(width, "", nullptr);
             f->SetText(value);
             rows.push_back(f);
+            fields.push_back(f);
             return f;
         };
-        auto label = [this](const char* text) { rows.push_back(palette->AddLabel(text)); };
-        label("Input File Path:");
-        inputPath = field("input.seq");
-        rows.push_back(openButton = palette->AddPushButton("Open Input File", nullptr));
-        label("Conscience Learning Rate:");
-        conscience = field("0.001");
-        label("Kohonen Learning Rate:");
-        field("0.04");
-        label("Starting Epochs:");
-        field("100");
-        label("Convergence Threshold:");
-        field("0.25");
-        rows.push_back(palette->AddCheckBox("Force Bifircation", 0, nullptr));
-        rows.push_back(palette->AddCheckBox("Observe Transvertion/Transition Ratio", 0, nullptr));
-        label("Transvertion/Transition Ratio:");
-        field("0.25");
-        label("Distance Metric:");
-        group = palette->AddRadioGroup(GlowQuickPalette::vertical, 3, nullptr);
+        field("Name:", 90, "ada");
+        field("Port:", 60, "8080");
+        field("Host:", 120, "localhost");
+        rows.push_back(palette->AddCheckBox("Verbose", 0, nullptr));
+        group = palette->AddRadioGroup(GlowQuickPalette::vertical, kGroupSpacing, nullptr);
         rows.push_back(group);
-        for (const char* name :
-             {"Jukes Cantor", "Felsenstein, 1981", "Felsenstein, 1984", "K2P", "Euclidian"})
-            metrics.push_back(group->AddRadioButton(name));
-        rows.push_back(palette->AddPushButton("Run Analysis", nullptr));
-        rows.push_back(palette->AddPushButton("Quit", nullptr));
+        for (const char* name : {"Red", "Green", "Blue"})
+            colours.push_back(group->AddRadioButton(name));
+        rows.push_back(apply = palette->AddPushButton("Apply", nullptr));
+        rows.push_back(palette->AddPushButton("Close", nullptr));
         palette->Pack(false);
         glow::Glow::EndEvent();
     }
     void TearDown() override {
-        delete mainWindow;
+        delete window;
         glow::Glow::EndEvent();
         glowtest::Pump(5);
     }
 
-    glow::GlowWindow* mainWindow = nullptr;
+    glow::GlowWindow* window = nullptr;
     GlowQuickPaletteSubwindow* palette = nullptr;
+    // Every control added, top down; the text fields among them.
     std::vector<GlowWidget*> rows;
-    glow::GlowTextFieldWidget* inputPath = nullptr;
-    glow::GlowTextFieldWidget* conscience = nullptr;
-    glow::GlowPushButtonWidget* openButton = nullptr;
+    std::vector<glow::GlowTextFieldWidget*> fields;
+    glow::GlowPushButtonWidget* apply = nullptr;
     glow::GlowQuickRadioGroupWidget* group = nullptr;
-    std::vector<glow::GlowRadioButtonWidget*> metrics;
+    std::vector<glow::GlowRadioButtonWidget*> colours;
 };
 
-TEST_F(QuickPaletteSettingsColumnTest, RowsStackFromTheTopDown) {
-    ASSERT_EQ(rows.size(), 19u);
-    int y = 10;
+TEST_F(QuickPaletteColumnTest, RowsStackFromTheTopDown) {
+    // The panel's children are the controls, in the order added.
+    std::vector<GlowWidget*> children;
+    for (glow::GlowComponent* c = palette->QuickPanel()->FirstChild(); c != nullptr; c = c->Next())
+        children.push_back(static_cast<GlowWidget*>(c));
+    EXPECT_EQ(children, rows);
+    int y = kVMargin;
     int widest = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i + 1);
-        EXPECT_EQ(rows[i]->PositionX(), 10);
+        EXPECT_EQ(rows[i]->PositionX(), kHMargin);
         EXPECT_EQ(rows[i]->PositionY(), y);
-        y += rows[i]->Height() + 8;
+        y += rows[i]->Height() + kSpacing;
         widest = std::max(widest, rows[i]->Width());
     }
-    EXPECT_EQ(palette->QuickPanel()->Height(), y - 8 + 10);
-    EXPECT_EQ(palette->QuickPanel()->Width(), widest + 20);
+    EXPECT_EQ(palette->QuickPanel()->Height(), y - kSpacing + kVMargin);
+    EXPECT_EQ(palette->QuickPanel()->Width(), widest + 2 * kHMargin);
     EXPECT_EQ(palette->QuickPanel()->PositionX(), 0);
     EXPECT_EQ(palette->QuickPanel()->PositionY(), 0);
 
     // The sizes the controls take.
     const auto* label = static_cast<glow::GlowLabelWidget*>(rows[0]);
-    EXPECT_EQ(label->Width(), TextWidth("Input File Path:") + 2);
+    EXPECT_EQ(label->Width(), TextWidth("Name:") + 2);
     EXPECT_EQ(label->Height(), 14);
-    for (size_t i : {1u, 4u, 6u, 8u, 10u, 14u}) {
-        SCOPED_TRACE(i + 1);
-        EXPECT_EQ(rows[i]->Width(), 100);
-        EXPECT_EQ(rows[i]->Height(), 24);
+    const int widths[] = {90, 60, 120};
+    for (size_t i = 0; i < fields.size(); ++i) {
+        SCOPED_TRACE(fields[i]->GetText());
+        EXPECT_EQ(fields[i]->Width(), widths[i]);
+        EXPECT_EQ(fields[i]->Height(), 24);
     }
-    EXPECT_EQ(openButton->Width(), TextWidth("Open Input File") + 20);
-    EXPECT_EQ(openButton->Height(), 26);
-    // The group stacks its five buttons 3 pixels apart from its own top.
+    EXPECT_EQ(apply->Width(), TextWidth("Apply") + 20);
+    EXPECT_EQ(apply->Height(), 26);
+    // The group stacks its buttons from its own top, its spacing apart.
     int by = 0;
     int groupWidth = 0;
-    for (glow::GlowRadioButtonWidget* b : metrics) {
+    for (glow::GlowRadioButtonWidget* b : colours) {
         EXPECT_EQ(b->PositionX(), 0);
         EXPECT_EQ(b->PositionY(), by);
-        by += b->Height() + 3;
+        by += b->Height() + kGroupSpacing;
         groupWidth = std::max(groupWidth, b->Width());
     }
-    EXPECT_EQ(group->Height(), by - 3);
+    EXPECT_EQ(group->Height(), by - kGroupSpacing);
     EXPECT_EQ(group->Width(), groupWidth);
-    EXPECT_EQ(group->GetCurrentButton(), metrics[0]);
+    EXPECT_EQ(group->GetCurrentButton(), colours[0]);
 }
 
-TEST_F(QuickPaletteSettingsColumnTest, FieldsHaveNoLabelOfTheirOwn) {
+TEST_F(QuickPaletteColumnTest, FieldsHaveNoLabelOfTheirOwn) {
     // The field's label is empty: it exists as the labelled field's part,
     // takes no room and draws nothing.
-    for (size_t i : {1u, 4u, 6u, 8u, 10u, 14u}) {
-        auto* f = static_cast<glow::GlowLabeledTextFieldWidget*>(rows[i]);
+    for (glow::GlowTextFieldWidget* field : fields) {
+        auto* f = static_cast<glow::GlowLabeledTextFieldWidget*>(field);
+        SCOPED_TRACE(f->GetText());
         ASSERT_NE(f->Label(), nullptr);
         EXPECT_STREQ(f->Label()->GetText(), "");
         EXPECT_EQ(f->Label()->TextWidth(), 0);
+        EXPECT_EQ(f->PositionX(), kHMargin);
     }
-    EXPECT_STREQ(inputPath->GetText(), "input.seq");
-    EXPECT_EQ(inputPath->Caret(), 0);
-    EXPECT_STREQ(conscience->GetText(), "0.001");
+    EXPECT_STREQ(fields[0]->GetText(), "ada");
+    EXPECT_EQ(fields[0]->Caret(), 0);
+    EXPECT_STREQ(fields[1]->GetText(), "8080");
 }
 
-TEST_F(QuickPaletteSettingsColumnTest, WindowLayoutAndFocus) {
+TEST_F(QuickPaletteColumnTest, WindowLayoutAndFocus) {
     ASSERT_TRUE(glowtest::WaitUntilMapped(palette));
-    EXPECT_EQ(palette->Width(), 200);
-    EXPECT_EQ(palette->Height(), 600);
-    EXPECT_EQ(mainWindow->Width(), 800);
-    EXPECT_TRUE(inputPath->HasKeyboardFocus());
-    EXPECT_EQ(palette->GetKeyboardFocus(), inputPath);
-    for (size_t i : {4u, 6u, 8u, 10u, 14u}) EXPECT_FALSE(rows[i]->HasKeyboardFocus());
+    EXPECT_EQ(palette->Width(), kPaletteWidth);
+    EXPECT_EQ(palette->Height(), kWindowHeight);
+    EXPECT_EQ(window->Width(), kWindowWidth);
+    EXPECT_TRUE(fields[0]->HasKeyboardFocus());
+    EXPECT_EQ(palette->GetKeyboardFocus(), fields[0]);
+    for (size_t i = 1; i < fields.size(); ++i) EXPECT_FALSE(fields[i]->HasKeyboardFocus());
 
     palette->SetAutoSwapBuffers(false);
     glowtest::SendDisplay(palette);
     glutSetWindow(palette->WindowId());
-    const glowtest::Pixels p = glowtest::ReadBackBuffer(0, 0, 200, 600);
-    glowtest::SavePicture("settings_column", p);
+    const glowtest::Pixels p = glowtest::ReadBackBuffer(0, 0, kPaletteWidth, kWindowHeight);
+    glowtest::SavePicture("quick_palette_column", p);
     auto at = [&p](int x, int y) {
-        const std::uint8_t* c = p.At(x, 599 - y);
+        const std::uint8_t* c = p.At(x, kWindowHeight - 1 - y);
         return fieldtest::Rgb{c[0], c[1], c[2]};
     };
     // The focused field shows its blue caret at its text's start, the
     // others the grey one; the column's left margin holds no drawing.
-    const int fy = inputPath->PositionY();
-    EXPECT_EQ(at(10 + 5, fy + 10), (fieldtest::Rgb{0, 0, 255}));
-    EXPECT_EQ(at(10 + 5, conscience->PositionY() + 10), (fieldtest::Rgb{102, 102, 102}));
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 10; ++x)
+    EXPECT_EQ(at(kHMargin + 5, fields[0]->PositionY() + 10), (fieldtest::Rgb{0, 0, 255}));
+    EXPECT_EQ(at(kHMargin + 5, fields[1]->PositionY() + 10), (fieldtest::Rgb{102, 102, 102}));
+    for (int y = 0; y < kWindowHeight; ++y)
+        for (int x = 0; x < kHMargin; ++x)
             ASSERT_EQ(at(x, y), (fieldtest::Rgb{204, 204, 204})) << x << "," << y;
     // Typing reaches the focused field.
     palette->WidgetKeyboard('2', 0, 0, 0);
     glow::Glow::EndEvent();
-    EXPECT_STREQ(inputPath->GetText(), "2input.seq");
+    EXPECT_STREQ(fields[0]->GetText(), "2ada");
 }
 
 }  // namespace
@@ -523,25 +528,25 @@ TEST_F(QuickPaletteSettingsColumnTest, WindowLayoutAndFocus) {
 namespace {
 
 // The same column with real X input: GLUT itself sees the clicks and keys.
-TEST_F(QuickPaletteSettingsColumnTest, RealClicksAndKeysReachTheFields) {
+TEST_F(QuickPaletteColumnTest, RealClicksAndKeysReachTheFields) {
     ASSERT_TRUE(glowtest::WaitUntilMapped(palette));
+    glow::GlowTextFieldWidget* port = fields[1];
     const std::string xid = std::to_string(glowtest::XWindowOf(palette));
-    const int x = conscience->PositionX() + 90;  // right of "0.001"
-    const int y = conscience->PositionY() + 12;
+    const int x = port->PositionX() + port->Width() - 10;  // right of "8080"
+    const int y = port->PositionY() + 12;
     ASSERT_TRUE(glowtest::Xdotool("mousemove --window " + xid + " " + std::to_string(x) + " " +
                                   std::to_string(y) + " click 1"));
-    ASSERT_TRUE(glowtest::PumpUntil([this] { return conscience->HasKeyboardFocus(); }));
-    EXPECT_FALSE(inputPath->HasKeyboardFocus());
-    EXPECT_FALSE(inputPath->BlinkTask().IsPending());
-    EXPECT_EQ(conscience->Caret(), 5);
+    ASSERT_TRUE(glowtest::PumpUntil([port] { return port->HasKeyboardFocus(); }));
+    EXPECT_FALSE(fields[0]->HasKeyboardFocus());
+    EXPECT_FALSE(fields[0]->BlinkTask().IsPending());
+    EXPECT_EQ(port->Caret(), 4);
     ASSERT_TRUE(glowtest::Xdotool("key 5 shift+Left shift+Left"));
-    ASSERT_TRUE(glowtest::PumpUntil(
-        [this] { return conscience->Anchor() == 6 && conscience->Caret() == 4; }));
-    EXPECT_STREQ(conscience->GetText(), "0.0015");
+    ASSERT_TRUE(glowtest::PumpUntil([port] { return port->Anchor() == 5 && port->Caret() == 3; }));
+    EXPECT_STREQ(port->GetText(), "80805");
     ASSERT_TRUE(glowtest::Xdotool("key BackSpace Tab"));
-    ASSERT_TRUE(glowtest::PumpUntil([this] { return !conscience->HasKeyboardFocus(); }));
-    EXPECT_STREQ(conscience->GetText(), "0.00");
-    EXPECT_TRUE(rows[6]->HasKeyboardFocus());  // the Kohonen rate, next in the ring
+    ASSERT_TRUE(glowtest::PumpUntil([port] { return !port->HasKeyboardFocus(); }));
+    EXPECT_STREQ(port->GetText(), "808");
+    EXPECT_TRUE(fields[2]->HasKeyboardFocus());  // the next field in the ring
 }
 
 }  // namespace

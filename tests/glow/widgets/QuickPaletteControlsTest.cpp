@@ -1,20 +1,35 @@
-// The quick palette's menu buttons, pop-up menus, scroll bars and sliders:
-// their starting sizes, the receivers given to the Add operations, driven
-// through the palette's own window, and the menu button's icon.
+// The quick palette's controls: every Add makes its widget in the panel
+// and packs it there; the menu buttons', pop-up menus', scroll bars' and
+// sliders' starting sizes, the receivers given to the Add operations,
+// driven through the palette's own window, and the menu button's icon.
 
 #include <GL/freeglut.h>
+#include <cxxabi.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "glow/core/GlowMenu.h"
+#include "glow/widgets/GlowCheckBoxWidget.h"
+#include "glow/widgets/GlowDismissPushButtonWidget.h"
+#include "glow/widgets/GlowLabelWidget.h"
+#include "glow/widgets/GlowLabeledHiddenTextFieldWidget.h"
 #include "glow/widgets/GlowLabeledPopupMenuWidget.h"
 #include "glow/widgets/GlowLabeledSliderWidget.h"
+#include "glow/widgets/GlowLabeledTextFieldWidget.h"
 #include "glow/widgets/GlowMenuButtonWidget.h"
+#include "glow/widgets/GlowPanelWidget.h"
+#include "glow/widgets/GlowPushButtonWidget.h"
 #include "glow/widgets/GlowQuickPaletteSubwindow.h"
 #include "glow/widgets/GlowQuickPanelWidget.h"
+#include "glow/widgets/GlowQuickRadioGroupWidget.h"
 #include "glow/widgets/GlowScrollBarWidget.h"
+#include "glow/widgets/GlowSeparatorWidget.h"
+#include "tests/glow/widgets/EveryWidget.h"
 #include "tests/glow/widgets/WidgetFixture.h"
 
 namespace {
@@ -46,6 +61,124 @@ protected:
         glowtest::SendMouse(palette, 0, GLUT_UP, w->RootPositionX() + dx, w->RootPositionY() + dy);
     }
 };
+
+// The class of a widget as its name is written: "glow::GlowLabelWidget".
+std::string ClassOf(const glow::GlowWidget& w) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(typeid(w).name(), nullptr, nullptr, &status), std::free);
+    return status == 0 ? name.get() : typeid(w).name();
+}
+
+// Each Add of the palette, by the widget it makes; `menu` is for the menu
+// button.
+struct PaletteAdd {
+    const char* widget;
+    glow::GlowWidget* (*make)(GlowQuickPalette* palette, glow::GlowMenu* menu);
+};
+
+const PaletteAdd kAdds[] = {
+    {"GlowQuickPanelWidget",
+     [](GlowQuickPalette* p, glow::GlowMenu*) -> glow::GlowWidget* {
+         glow::GlowQuickPanelWidget* panel = p->AddArrangingPanel(1, "Title", -1, -1, -1, -1, -1);
+         panel->AddPanel(40, 20, 1);
+         return panel;
+     }},
+    {"GlowPanelWidget",
+     [](GlowQuickPalette* p, glow::GlowMenu*) -> glow::GlowWidget* {
+         return p->AddPanel(40, 20, 1);
+     }},
+    {"GlowSeparatorWidget",
+     [](GlowQuickPalette* p, glow::GlowMenu*) -> glow::GlowWidget* { return p->AddSeparator(2); }},
+    {"GlowLabelWidget",
+     [](GlowQuickPalette* p, glow::GlowMenu*) -> glow::GlowWidget* {
+         return p->AddLabel("Label");
+     }},
+    {"GlowPushButtonWidget",
+     [](GlowQuickPalette* p, glow::GlowMenu*) -> glow::GlowWidget* {
+         return p->AddPushButton("Push", nullptr);
+     }},
+    {"GlowDismissPushButtonWidget",
+     [](GlowQuickPalette* p, glow::GlowMenu*) -> glow::GlowWidget* {
+         return p->AddDismissButton("Close", nullptr, nullptr);
+     }},
+    {"GlowCheckBoxWidget",
+     [](GlowQuickPalette* p, glow::GlowMenu*) -> glow::GlowWidget* {
+         return p->AddCheckBox("Check", 1, nullptr);
+     }},
+    {"GlowQuickRadioGroupWidget",
+     [](GlowQuickPalette* p, glow::GlowMenu*) -> glow::GlowWidget* {
+         glow::GlowQuickRadioGroupWidget* group =
+             p->AddRadioGroup(GlowQuickPalette::vertical, 3, nullptr);
+         group->AddRadioButton("One");
+         group->AddRadioButton("Two");
+         return group;
+     }},
+    {"GlowLabeledTextFieldWidget",
+     [](GlowQuickPalette* p, glow::GlowMenu*) -> glow::GlowWidget* {
+         return p->AddTextField(80, "text", "Text:");
+     }},
+    {"GlowLabeledHiddenTextFieldWidget",
+     [](GlowQuickPalette* p, glow::GlowMenu*) -> glow::GlowWidget* {
+         return p->AddHiddenTextField(80, "pw", '*', "Password:");
+     }},
+    {"GlowMenuButtonWidget",
+     [](GlowQuickPalette* p, glow::GlowMenu* menu) -> glow::GlowWidget* {
+         return p->AddMenuButton("File", menu, glow::GlowMenuButtonWidget::menuIcon);
+     }},
+    {"GlowLabeledPopupMenuWidget",
+     [](GlowQuickPalette* p, glow::GlowMenu*) -> glow::GlowWidget* {
+         glow::GlowLabeledPopupMenuWidget* popup = p->AddPopupMenu("Colour", nullptr);
+         popup->AddItem("Red");
+         return popup;
+     }},
+    {"GlowScrollBarWidget",
+     [](GlowQuickPalette* p, glow::GlowMenu*) -> glow::GlowWidget* {
+         return p->AddScrollBar(0, 100, 10, 5, nullptr);
+     }},
+    {"GlowLabeledSliderWidget",
+     [](GlowQuickPalette* p, glow::GlowMenu*) -> glow::GlowWidget* {
+         return p->AddSlider(0.0, 1.0, 0.5, 0, 0, nullptr, "%.1f", nullptr);
+     }},
+};
+
+// Each Add makes its widget in the palette's panel at the panel's origin;
+// the pack places it within the panel's margins.
+TEST_F(QuickPaletteControlsTest, EveryAddMakesItsWidgetInThePanel) {
+    glow::GlowMenu menu;
+    menu.AddEntry("Open", 1);
+    for (const PaletteAdd& add : kAdds) {
+        SCOPED_TRACE(add.widget);
+        glow::GlowQuickPaletteSubwindow* palette = MakePalette();
+        glow::GlowWidget* made = add.make(palette, &menu);
+        EXPECT_EQ(ClassOf(*made), std::string("glow::") + add.widget);
+        EXPECT_EQ(made->Parent(), palette->QuickPanel());
+        EXPECT_EQ(made->PositionX(), 0);
+        EXPECT_EQ(made->PositionY(), 0);
+        palette->Pack(false);
+        EndEvent();
+        const glow::GlowWidget* panel = palette->QuickPanel();
+        EXPECT_GE(made->PositionX(), 10);
+        EXPECT_GE(made->PositionY(), 10);
+        EXPECT_GT(made->Width(), 0);
+        EXPECT_GT(made->Height(), 0);
+        EXPECT_LE(made->PositionX() + made->Width(), panel->Width() - 10);
+        EXPECT_LE(made->PositionY() + made->Height(), panel->Height() - 10);
+        delete palette;
+        EndEvent();
+    }
+}
+
+// Every widget that the palette makes has its row above.
+TEST(QuickPaletteControls, EveryAddHasItsRow) {
+    for (const widgettest::WidgetKind& kind : widgettest::kEveryWidget) {
+        if (kind.paletteAdd == nullptr) continue;
+        bool found = false;
+        for (const PaletteAdd& add : kAdds) found = found || std::string(add.widget) == kind.name;
+        EXPECT_TRUE(found) << kind.name << " (" << kind.paletteAdd << ") has no row in the table "
+                           << "of every Add of QuickPaletteControlsTest.cpp";
+    }
+}
 
 TEST_F(QuickPaletteControlsTest, AddsTheControlsWithTheirStartingSizes) {
     glow::GlowMenu menu;
