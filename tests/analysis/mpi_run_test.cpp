@@ -447,8 +447,11 @@ TEST(MpiRun, ProcessesEndWithTheirProcessManager) {
     };
     const BoundedResult result = run_bounded(run);
     EXPECT_FALSE(result.timed_out) << "mpiexec waited for ever:\n" << result.hang_report;
+    // The kernel sends the signal as the proxy exits, after it has closed
+    // the connections whose end mpiexec sees, and the processes need their
+    // turn on a processor to end: mpiexec may end first.
     for (ProcessWatch& rank : ranks) {
-        EXPECT_TRUE(rank.ended()) << "process " << rank.pid() << " lived on";
+        EXPECT_TRUE(rank.wait_for_end(run.bound_msecs)) << "process " << rank.pid() << " lived on";
         rank.end();
     }
     EXPECT_EQ(read_file(dir.path("out.tre")), "");

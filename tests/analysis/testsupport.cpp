@@ -471,6 +471,19 @@ bool ProcessWatch::ended() const {
     return fd_ >= 0 && poll(&ready, 1, 0) == 1;
 }
 
+bool ProcessWatch::wait_for_end(int bound_msecs) const {
+    if (fd_ < 0) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound_msecs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready = {fd_, POLLIN, 0};
+        const int found = poll(&ready, 1, static_cast<int>(std::max<long long>(0, left.count())));
+        if (found == 1) return true;
+        if (found == 0 || errno != EINTR) return false;
+    }
+}
+
 void ProcessWatch::send(int signal) const {
     if (fd_ >= 0) syscall(SYS_pidfd_send_signal, fd_, signal, nullptr, 0);
 }

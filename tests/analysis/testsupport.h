@@ -145,6 +145,8 @@ public:
     pid_t pid() const { return pid_; }
     // Whether the process has ended (at once: it does not wait).
     bool ended() const;
+    // Waits for its end, at most `bound_msecs`; whether it has ended.
+    bool wait_for_end(int bound_msecs) const;
     // Ends it with SIGKILL, if it still runs.
     void end() const { send(SIGKILL); }
     // Sends it `signal`, if it still runs.
