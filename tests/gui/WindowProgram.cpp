@@ -220,17 +220,21 @@ std::vector<double> CpuSharesWhileSpinning(const std::vector<pid_t>& pids, doubl
 }
 
 std::vector<double> CpuSharesOnceSettled(const std::vector<pid_t>& pids) {
-    std::vector<double> lowest(pids.size(), std::numeric_limits<double>::infinity());
+    std::vector<double> settled(pids.size(), std::numeric_limits<double>::infinity());
+    std::vector<double> previous(pids.size(), std::numeric_limits<double>::infinity());
     for (int spin = 0; spin < kIdleSettleSpins; ++spin) {
         const std::vector<double> shares = CpuSharesWhileSpinning(pids, kIdleSpinSeconds);
-        bool settled = true;
+        bool allSettled = true;
         for (size_t i = 0; i < pids.size(); ++i) {
-            lowest[i] = std::min(lowest[i], shares[i]);
-            settled = settled && lowest[i] < kIdleShare;
+            // A process whose time cannot be read shows so at once.
+            const double pair = shares[i] < 0.0 ? shares[i] : std::max(previous[i], shares[i]);
+            settled[i] = std::min(settled[i], pair);
+            previous[i] = shares[i];
+            allSettled = allSettled && settled[i] < kIdleShare;
         }
-        if (settled) break;
+        if (allSettled) break;
     }
-    return lowest;
+    return settled;
 }
 
 OwnXServer::OwnXServer(const std::string& log) {

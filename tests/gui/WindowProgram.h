@@ -215,25 +215,33 @@ bool IsAlive(pid_t pid);
 double CpuSeconds(pid_t pid);
 // The processor time each of the processes uses while the calling thread
 // spins for `spinSeconds` of processor time of its own, as a share of that
-// time, in their order. The scheduler shares the processors out evenly
-// among the threads that can run, whatever the load: a process that spins
-// meanwhile shows a share near 1 (at least its share beside the test's
-// thread), one that waits for events a share near 0. Negative for a
-// process whose time cannot be read.
+// time, in their order: a process that spins meanwhile shows a share near 1
+// or more (the scheduler serves it as it serves the test's thread, whatever
+// the load). One that waits for events uses a fixed time per second of wall
+// time (a caret's blink, a timer's poll), while the test's thread gets less
+// of a processor the busier the machine is: its share is small on a quiet
+// machine and grows with the load (at three busy loops per core, a few
+// times its share on a quiet one). Negative for a process whose time
+// cannot be read.
 std::vector<double> CpuSharesWhileSpinning(const std::vector<pid_t>& pids, double spinSeconds);
-// A process that waits for events uses at most this share of a processor
-// beside a thread that spins for kIdleSpinSeconds (one that spins uses
-// about as much as that thread).
-constexpr double kIdleShare = 0.1;
+// A process that waits for events shows less than this share beside a
+// thread that spins for kIdleSpinSeconds, one that spins about 1 or more:
+// half way, so that neither the load's growth of the one nor a slow stretch
+// of the other reaches it.
+constexpr double kIdleShare = 0.5;
 constexpr double kIdleSpinSeconds = 1.0;
 // A process that waits for events may still be busy with the last one (a
-// window painted anew once a message over it has closed takes a good part
-// of a second in the ThreadSanitizer build): its share settles below
-// kIdleShare within a few spins, where one that spins never shows it.
-constexpr int kIdleSettleSpins = 5;
-// Each process's lowest share over consecutive spins of kIdleSpinSeconds,
-// up to kIdleSettleSpins of them, ending once every process has shown a
-// share below kIdleShare. Negative for a process whose time cannot be read.
+// window painted anew once a message over it has closed takes seconds of
+// wall time in the ThreadSanitizer build on a busy machine): it settles,
+// and shows two spins in a row below kIdleShare within a few, where one
+// that spins never does (a single spin of its may fall short, when the
+// machine serves it less for a while).
+constexpr int kIdleSettleSpins = 10;
+// Each process's settled share: over consecutive spins of
+// kIdleSpinSeconds, up to kIdleSettleSpins of them, the lowest of the
+// larger shares of two spins in a row; the spins end once every process
+// has shown two in a row below kIdleShare. Negative for a process whose
+// time cannot be read.
 std::vector<double> CpuSharesOnceSettled(const std::vector<pid_t>& pids);
 
 // A click of the left button at a spot of the window.
