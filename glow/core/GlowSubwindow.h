@@ -157,6 +157,9 @@ private:
     bool isDoubleBuffered_ = false;
     bool refreshEnabled_ = true;
     bool autoSwapBuffers_ = true;
+    // GLUT reported a new size since the last paint: the display callback
+    // paints the window once more after its swap (Glow_Dispatch.cpp).
+    bool resizedSincePaint_ = false;
     // Set by Refresh from another thread; read by the main loop.
     std::atomic<bool> refreshRequested_{false};
 };

@@ -28,8 +28,17 @@ void Glow::OnGlutDisplay() {
         if (w == nullptr) return;
         // Painting may delete the window: it is looked up again before the swap.
         const int id = w->WindowId();
+        const bool resized = w->resizedSincePaint_;
+        w->resizedSincePaint_ = false;
         w->PaintTree();
-        if (WindowForId(id) == w) w->FlushAndSwap();
+        if (WindowForId(id) == w) {
+            w->FlushAndSwap();
+            // Mesa's software driver reads a window's size when the window
+            // is made current after a swap. Made current in between (a raise,
+            // a query), the first paint after a resize goes to a picture of
+            // the old size; the paint that follows this swap has the new one.
+            if (resized) PostRedisplay(id);
+        }
         EndEvent();
     });
 }
@@ -40,6 +49,7 @@ void Glow::OnGlutReshape(int width, int height) {
         if (w == nullptr) return;
         w->width_ = width;
         w->height_ = height;
+        w->resizedSincePaint_ = true;
         w->OnReshape(width, height);
         EndEvent();
     });

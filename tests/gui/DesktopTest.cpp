@@ -227,6 +227,48 @@ TEST_F(DesktopTest, AMaximisedMessageTakesTheClickWhereItsOkIsDrawn) {
     }
 }
 
+// A message maximised after a click on the window below it (openbox
+// raises that window, the program raises the message again) paints its
+// maximised face as well: "OK" shows below the message's old place. Each
+// round is a message of its own in one session.
+TEST_F(DesktopTest, AMessageMaximisedAfterAClickOnItsWindowPaintsItsFace) {
+    constexpr int kRounds = 12;
+    const MessageLayout laidOut = LayoutOfMessage(kError, "Open an input file first");
+    const auto d = Start(true);
+    ASSERT_FALSE(d->Window().empty());
+    int unpainted = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        // "Run Analysis" with no file opened.
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.run));
+        const std::string message = guitest::WaitForWindow(kError);
+        ASSERT_FALSE(message.empty());
+        Area face{0, 0, 0, 0};
+        ASSERT_TRUE(
+            guitest::WaitFor([&] { return ShowsAsLaidOut(message, laidOut, &face); }, kShowMsecs));
+        const Area fixed = guitest::ClientArea(message);
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), kTreeSpot));
+        ASSERT_TRUE(d->Manager()->Sync());
+        ASSERT_TRUE(
+            guitest::WaitFor([&] { return guitest::IsAbove(message, d->Window()); }, kShowMsecs));
+        ASSERT_TRUE(glowtest::RequestMaximise(std::stoul(message), true, true));
+        const bool painted = guitest::WaitFor(
+            [&] {
+                face = guitest::ButtonFaceShown(message);
+                return face.width > 0 && face.y > fixed.y + fixed.height;
+            },
+            kShowMsecs);
+        if (!painted) {
+            ++unpainted;
+            guitest::SaveScreen("message_maximised_unpainted_" + std::to_string(round));
+        }
+        ASSERT_TRUE(glowtest::Xdotool("key Return"));
+        ASSERT_TRUE(guitest::WaitUntilNoWindow(kError));
+    }
+    EXPECT_EQ(unpainted, 0) << "of " << kRounds << " maximised messages";
+    Quit(*d);
+}
+
 // The program waits for events: once done with the last one, it uses next
 // to no processor time.
 void ExpectIdle(pid_t pid, const char* when) {

@@ -346,6 +346,15 @@ bool RequestMaximise(unsigned long xWindow, bool vertically, bool horizontally) 
     return sent;
 }
 
+bool ResizeFromOutside(unsigned long xWindow, int width, int height) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    XResizeWindow(display, xWindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
 }  // namespace glowtest
 
 // Takes the place of freeglut's glutIdleFunc for the toolkit linked into a

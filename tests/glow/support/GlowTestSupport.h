@@ -98,6 +98,10 @@ bool RequestClose(unsigned long xWindow, const char* displayName = nullptr);
 // was sent.
 bool RequestMaximise(unsigned long xWindow, bool vertically, bool horizontally);
 
+// What a window manager does to a client window: resizes it from a
+// connection of its own, on the default display. True when it was sent.
+bool ResizeFromOutside(unsigned long xWindow, int width, int height);
+
 }  // namespace glowtest
 
 #endif
