@@ -145,6 +145,38 @@ void Glow::OnGlutVisibility(int state) {
     });
 }
 
+namespace {
+
+// Every subwindow of a window, and so on down, with the window.
+void PostRedisplayOfTree(GlowComponent* component) {
+    if (auto* window = dynamic_cast<GlowSubwindow*>(component))
+        Glow::PostRedisplay(window->WindowId());
+    for (GlowComponent* child = component->FirstChild(); child != nullptr; child = child->Next())
+        PostRedisplayOfTree(child);
+}
+
+}  // namespace
+
+void Glow::OnGlutWindowStatus(int state) {
+    RunCallback_([=] {
+        GlowSubwindow* w = BeginWindowEvent_();
+        if (w == nullptr) return;
+        const bool wasShown = w->IsShown();
+        // A hidden top-level window hides its subwindows, which X tells
+        // nothing (IsShown asks the windows above).
+        w->statusShown_ = state != GLUT_HIDDEN && state != GLUT_FULLY_COVERED;
+        if (!wasShown && w->IsShown()) PostRedisplayOfTree(w);
+        if (w->MaskInForce_().Has(GlowEventMask::visibilityEvents)) {
+            if (w->statusShown_) {
+                w->OnVisible();
+            } else {
+                w->OnInvisible();
+            }
+        }
+        EndEvent();
+    });
+}
+
 void Glow::OnGlutEntry(int state) {
     RunCallback_([=] {
         GlowSubwindow* w = BeginWindowEvent_();

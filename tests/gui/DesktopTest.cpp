@@ -7,10 +7,12 @@
 // message cuts off ends with it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/analysis/testsupport.h"
@@ -319,6 +321,106 @@ TEST_F(DesktopTest, ADragThatAMessageCutsOffEndsWithIt) {
         ASSERT_TRUE(guitest::KeysTo(message, "Return"));
         ASSERT_TRUE(guitest::WaitUntilNoWindow(kError));
         ExpectIdle(pid, "once the message is closed");
+        Quit(*d);
+    }
+}
+
+// The tree view's picture on the screen, inside a margin: the part of the
+// main window that turns with the view.
+glowtest::Pixels TreeViewPicture(const std::string& window) {
+    constexpr int kPaletteWidth = 200;
+    constexpr int kTreeHeight = 450;
+    constexpr int kMargin = 10;
+    const Area area = guitest::ClientArea(window);
+    // Only what lies on the screen can be read.
+    const int left = std::max(area.x + kPaletteWidth + kMargin, 0);
+    const int top = std::max(area.y + kMargin, 0);
+    const int right = std::min(area.x + guitest::kMainWidth - kMargin, guitest::kScreenWidth);
+    const int bottom = std::min(area.y + kTreeHeight - kMargin, guitest::kScreenHeight);
+    if (right <= left || bottom <= top) return {};
+    return glowtest::ReadScreen(left, top, right - left, bottom - top);
+}
+
+// Whether the tree view keeps turning: its picture changes again and again
+// (a paint of the view shown again, or the last of a drag, changes it only
+// once).
+bool KeepsTurning(const std::string& window) {
+    glowtest::Pixels last = TreeViewPicture(window);
+    for (int change = 0; change < 3; ++change) {
+        const bool changed = guitest::WaitFor(
+            [&] {
+                glowtest::Pixels now = TreeViewPicture(window);
+                if (now.rgba == last.rgba) return false;
+                last = std::move(now);
+                return true;
+            },
+            kShowMsecs);
+        if (!changed) return false;
+    }
+    return true;
+}
+
+// Whether the X server shows the window (mapped, and so are its parents).
+bool IsViewable(const std::string& window) {
+    for (const std::string& line : run_command("xwininfo -id " + window).out)
+        if (line.find("Map State: IsViewable") != std::string::npos) return true;
+    return false;
+}
+
+// A tree view left turning by a flick (a press, a quick move, the release
+// while moving) spins while it shows; out of sight, minimised by openbox
+// or unmapped by another program without a window manager, the program
+// waits for events; shown again, the view turns on; a click in it stops
+// the spin and the program waits for events again.
+TEST_F(DesktopTest, ASpinningTreeViewRestsWhileItsWindowIsOutOfSight) {
+    const struct {
+        const char* what;
+        bool withManager;
+        const char* hide;
+        const char* show;
+    } cases[] = {
+        {"minimised by openbox", true, "windowminimize", "windowactivate"},
+        {"unmapped, no window manager", false, "windowunmap", "windowmap"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto d = Start(c.withManager);
+        ASSERT_FALSE(d->Window().empty());
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.open));
+        ASSERT_EQ(guitest::AnswerMessage(), kSuccess);
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.run));
+        ASSERT_TRUE(guitest::WaitFor(
+            [&] {
+                const std::vector<std::string> out = d->Program().Output();
+                return !out.empty() && out.back() == "Tree appended to input.seq.tre";
+            },
+            kRunMsecs))
+            << d->Program().Errors();
+        const pid_t pid = d->Program().Pid();
+        ExpectIdle(pid, "with the tree drawn, before the flick");
+
+        // The spin is the turn between the view's last paints of the drag:
+        // the hand moves on for a good while, as the view paints, up to the
+        // release.
+        std::string flick = "mousemove --window " + d->Window() + " " +
+                            std::to_string(kTreeSpot.x) + " " + std::to_string(kTreeSpot.y) +
+                            " mousedown 1";
+        for (int step = 0; step < 30; ++step) flick += " mousemove_relative 3 0 sleep 0.01";
+        ASSERT_TRUE(glowtest::Xdotool(flick + " mouseup 1"));
+        ASSERT_TRUE(KeepsTurning(d->Window())) << "the flick left no spin";
+
+        ASSERT_TRUE(glowtest::Xdotool(std::string(c.hide) + " " + d->Window()));
+        ASSERT_TRUE(guitest::WaitFor([&] { return !IsViewable(d->Window()); }, kShowMsecs));
+        ExpectIdle(pid, "while the spinning view is out of sight");
+
+        ASSERT_TRUE(glowtest::Xdotool(std::string(c.show) + " " + d->Window()));
+        ASSERT_TRUE(guitest::WaitFor([&] { return IsViewable(d->Window()); }, kShowMsecs));
+        EXPECT_TRUE(KeepsTurning(d->Window())) << "the view turns no more once shown again";
+        guitest::SaveScreen(std::string("spin_shown_again_") +
+                            (c.withManager ? "openbox" : "alone"));
+
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), kTreeSpot));
+        ExpectIdle(pid, "once a click has stopped the spin");
         Quit(*d);
     }
 }
