@@ -2,9 +2,10 @@
 // server of each case's own, with the window manager openbox or without
 // one, driven with real X clicks and keys. A message stays above the
 // window it belongs to and Enter closes it, a maximised message takes the
-// click where its "OK" is drawn, messages that open together or that are
-// long can be read, "OK" and all, and a drag in the tree view that a
-// message cuts off ends with it.
+// click where its "OK" is drawn and paints its face also after a click on
+// its window, messages that open together or that are long can be read,
+// "OK" and all, a drag in the tree view that a message cuts off ends with
+// it, and a spinning tree view rests while its window is out of sight.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -244,6 +245,7 @@ TEST_F(DesktopTest, AMessageMaximisedAfterAClickOnItsWindowPaintsItsFace) {
         // "Run Analysis" with no file opened.
         ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.run));
         const std::string message = guitest::WaitForWindow(kError);
+        if (message.empty()) guitest::SaveScreen("message_maximised_none_came");
         ASSERT_FALSE(message.empty());
         Area face{0, 0, 0, 0};
         ASSERT_TRUE(
