@@ -185,6 +185,9 @@ public:
     static void OnGlutMouse(int button, int state, int x, int y);
     static void OnGlutMotion(int x, int y);
     static void OnGlutPassiveMotion(int x, int y);
+    // GLUT's visibility callback (GLUT_VISIBLE, GLUT_NOT_VISIBLE). The
+    // toolkit installs OnGlutWindowStatus in its place, which calls the
+    // same handlers.
     static void OnGlutVisibility(int state);
     // GLUT's window status (GLUT_HIDDEN, GLUT_FULLY_RETAINED,
     // GLUT_PARTIALLY_RETAINED, GLUT_FULLY_COVERED), installed on every

@@ -28,10 +28,10 @@ public:
 // A translation, a rotation and a uniform scale that any number of view transforms share:
 // a point p of the scene becomes translation + rotation(scale p). Every change asks the
 // subwindow of each view transform for a redisplay. While spinning, a fixed rotation is
-// composed onto the transform at every idle tick. A spin whose views are all out of sight
-// (their subwindows neither shown nor painted: minimised, unmapped, covered) does no work
-// meanwhile: its tick finds them so and leaves the idle service, which lets GLUT's main loop
-// wait for events; the next paint of a view goes on from where the spin was.
+// composed onto the transform at every idle tick. While none of its views is shown (the
+// subwindow of each minimised, unmapped or covered) a spin does no work: its tick finds them
+// so and leaves the idle service, which lets GLUT's main loop wait for events; the next paint
+// of a view takes the spin on from where it was.
 class GlowTransformData {
 public:
     // persistent false: the object deletes itself when its last view transform lets go;
