@@ -362,6 +362,32 @@ bool KeepsTurning(const std::string& window) {
     return true;
 }
 
+// A flick in the tree view: a press, moves as the view paints them, and
+// the release with the last move. The spin is the turn between the view's
+// last paints of the drag, however slowly it paints (a sanitizer build):
+// the hand keeps moving until the view has shown a few of them.
+bool Flick(const std::string& window) {
+    constexpr int kPaintsOfTheDrag = 4;
+    if (!glowtest::Xdotool("mousemove --window " + window + " " + std::to_string(kTreeSpot.x) +
+                           " " + std::to_string(kTreeSpot.y) + " mousedown 1")) {
+        return false;
+    }
+    glowtest::Pixels last = TreeViewPicture(window);
+    int paints = 0;
+    const bool painted = guitest::WaitFor(
+        [&] {
+            if (!glowtest::Xdotool("mousemove_relative 2 0")) return false;
+            glowtest::Pixels now = TreeViewPicture(window);
+            if (now.rgba != last.rgba) {
+                ++paints;
+                last = std::move(now);
+            }
+            return paints >= kPaintsOfTheDrag;
+        },
+        kShowMsecs);
+    return glowtest::Xdotool("mousemove_relative 2 0 mouseup 1") && painted;
+}
+
 // Whether the X server shows the window (mapped, and so are its parents).
 bool IsViewable(const std::string& window) {
     for (const std::string& line : run_command("xwininfo -id " + window).out)
@@ -399,16 +425,7 @@ TEST_F(DesktopTest, ASpinningTreeViewRestsWhileItsWindowIsOutOfSight) {
             kRunMsecs))
             << d->Program().Errors();
         const pid_t pid = d->Program().Pid();
-        ExpectIdle(pid, "with the tree drawn, before the flick");
-
-        // The spin is the turn between the view's last paints of the drag:
-        // the hand moves on for a good while, as the view paints, up to the
-        // release.
-        std::string flick = "mousemove --window " + d->Window() + " " +
-                            std::to_string(kTreeSpot.x) + " " + std::to_string(kTreeSpot.y) +
-                            " mousedown 1";
-        for (int step = 0; step < 30; ++step) flick += " mousemove_relative 3 0 sleep 0.01";
-        ASSERT_TRUE(glowtest::Xdotool(flick + " mouseup 1"));
+        ASSERT_TRUE(Flick(d->Window()));
         ASSERT_TRUE(KeepsTurning(d->Window())) << "the flick left no spin";
 
         ASSERT_TRUE(glowtest::Xdotool(std::string(c.hide) + " " + d->Window()));
