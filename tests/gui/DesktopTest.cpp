@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -363,17 +364,20 @@ bool KeepsTurning(const std::string& window) {
 }
 
 // A flick in the tree view: a press, moves as the view paints them, and
-// the release with the last move. The spin is the turn between the view's
-// last paints of the drag, however slowly it paints (a sanitizer build):
-// the hand keeps moving until the view has shown a few of them.
+// the release at the end of a last stretch of moves. The spin is the turn
+// between the view's last paints of the drag: the hand moves on up to the
+// release, for a few of the view's paints, however slowly it paints (a
+// sanitizer build).
 bool Flick(const std::string& window) {
     constexpr int kPaintsOfTheDrag = 4;
+    constexpr int kLastMoves = 30;
     if (!glowtest::Xdotool("mousemove --window " + window + " " + std::to_string(kTreeSpot.x) +
                            " " + std::to_string(kTreeSpot.y) + " mousedown 1")) {
         return false;
     }
     glowtest::Pixels last = TreeViewPicture(window);
     int paints = 0;
+    const auto start = std::chrono::steady_clock::now();
     const bool painted = guitest::WaitFor(
         [&] {
             if (!glowtest::Xdotool("mousemove_relative 2 0")) return false;
@@ -385,7 +389,17 @@ bool Flick(const std::string& window) {
             return paints >= kPaintsOfTheDrag;
         },
         kShowMsecs);
-    return glowtest::Xdotool("mousemove_relative 2 0 mouseup 1") && painted;
+    // The last moves span three of the paints seen so far.
+    const auto perPaint = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - start) /
+                          std::max(paints, 1);
+    char pause[32];
+    std::snprintf(pause, sizeof pause, "%.3f",
+                  std::max<double>(0.01, 3.0 * perPaint.count() / 1000.0 / kLastMoves));
+    std::string moves;
+    for (int i = 0; i < kLastMoves; ++i)
+        moves += std::string(" mousemove_relative 1 0 sleep ") + pause;
+    return glowtest::Xdotool(moves + " mouseup 1") && painted;
 }
 
 // Whether the X server shows the window (mapped, and so are its parents).
