@@ -347,7 +347,7 @@ glowtest::Pixels TreeViewPicture(const std::string& window) {
 // Whether the tree view keeps turning: its picture changes again and again
 // (a paint of the view shown again, or the last of a drag, changes it only
 // once).
-bool KeepsTurning(const std::string& window) {
+bool KeepsTurning(const std::string& window, int boundMsecs = kShowMsecs) {
     glowtest::Pixels last = TreeViewPicture(window);
     for (int change = 0; change < 3; ++change) {
         const bool changed = guitest::WaitFor(
@@ -357,7 +357,7 @@ bool KeepsTurning(const std::string& window) {
                 last = std::move(now);
                 return true;
             },
-            kShowMsecs);
+            boundMsecs);
         if (!changed) return false;
     }
     return true;
@@ -368,7 +368,7 @@ bool KeepsTurning(const std::string& window) {
 // between the view's last paints of the drag: the hand moves on up to the
 // release, for a few of the view's paints, however slowly it paints (a
 // sanitizer build).
-bool Flick(const std::string& window) {
+bool Flick(const std::string& window, int* msecsPerPaint) {
     constexpr int kPaintsOfTheDrag = 4;
     constexpr int kLastMoves = 30;
     if (!glowtest::Xdotool("mousemove --window " + window + " " + std::to_string(kTreeSpot.x) +
@@ -393,6 +393,7 @@ bool Flick(const std::string& window) {
     const auto perPaint = std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::steady_clock::now() - start) /
                           std::max(paints, 1);
+    *msecsPerPaint = static_cast<int>(perPaint.count());
     char pause[32];
     std::snprintf(pause, sizeof pause, "%.3f",
                   std::max<double>(0.01, 3.0 * perPaint.count() / 1000.0 / kLastMoves));
@@ -400,6 +401,19 @@ bool Flick(const std::string& window) {
     for (int i = 0; i < kLastMoves; ++i)
         moves += std::string(" mousemove_relative 1 0 sleep ") + pause;
     return glowtest::Xdotool(moves + " mouseup 1") && painted;
+}
+
+// Flicks until the view keeps turning. On a busy machine the view may be
+// held back just before the release, and its last paints then show one
+// point: that flick leaves no turn, and the next press stops it anyway.
+bool FlickUntilItSpins(const std::string& window) {
+    constexpr int kFlicks = 8;
+    for (int flick = 0; flick < kFlicks; ++flick) {
+        int msecsPerPaint = 0;
+        if (!Flick(window, &msecsPerPaint)) return false;
+        if (KeepsTurning(window, std::max(2000, 20 * msecsPerPaint))) return true;
+    }
+    return false;
 }
 
 // Whether the X server shows the window (mapped, and so are its parents).
@@ -439,8 +453,7 @@ TEST_F(DesktopTest, ASpinningTreeViewRestsWhileItsWindowIsOutOfSight) {
             kRunMsecs))
             << d->Program().Errors();
         const pid_t pid = d->Program().Pid();
-        ASSERT_TRUE(Flick(d->Window()));
-        ASSERT_TRUE(KeepsTurning(d->Window())) << "the flick left no spin";
+        ASSERT_TRUE(FlickUntilItSpins(d->Window())) << "no flick left a spin";
 
         ASSERT_TRUE(glowtest::Xdotool(std::string(c.hide) + " " + d->Window()));
         ASSERT_TRUE(guitest::WaitFor([&] { return !IsViewable(d->Window()); }, kShowMsecs));
