@@ -185,7 +185,18 @@ public:
     static void OnGlutMouse(int button, int state, int x, int y);
     static void OnGlutMotion(int x, int y);
     static void OnGlutPassiveMotion(int x, int y);
+    // GLUT's visibility callback (GLUT_VISIBLE, GLUT_NOT_VISIBLE). The
+    // toolkit installs OnGlutWindowStatus in its place, which calls the
+    // same handlers.
     static void OnGlutVisibility(int state);
+    // GLUT's window status (GLUT_HIDDEN, GLUT_FULLY_RETAINED,
+    // GLUT_PARTIALLY_RETAINED, GLUT_FULLY_COVERED), installed on every
+    // window whatever its mask: what GlowSubwindow::IsShown reads. A window
+    // whose mask in force takes visibility events hears of it as GLUT's
+    // visibility callback tells it (OnInvisible when hidden or fully
+    // covered, else OnVisible). A window shown again is painted anew, with
+    // its subwindows.
+    static void OnGlutWindowStatus(int state);
     static void OnGlutEntry(int state);
     static void OnGlutMenuStatus(int status, int x, int y);
     static void OnGlutMenu(int value);

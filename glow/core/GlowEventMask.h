@@ -15,7 +15,7 @@ public:
         mouseEvents = 2,        // glutMouseFunc
         dragEvents = 4,         // glutMotionFunc
         motionEvents = 8,       // glutPassiveMotionFunc
-        visibilityEvents = 16,  // glutVisibilityFunc
+        visibilityEvents = 16,  // OnVisible, OnInvisible (GLUT's window status)
         focusEvents = 32,       // glutEntryFunc
         menuEvents = 64,        // the window's button menus are attached
         allEvents = 127

@@ -198,6 +198,12 @@ int GlowSubwindow::GetGlutState(int what) {
     return glutGet(static_cast<GLenum>(what));
 }
 
+bool GlowSubwindow::IsShown() const {
+    for (const GlowSubwindow* w = this; w != nullptr; w = w->ParentSubwindow())
+        if (!w->statusShown_) return false;
+    return true;
+}
+
 void GlowSubwindow::Refresh() {
     if (!refreshEnabled_) return;
     if (Glow::OnMainThread_()) {
@@ -238,8 +244,9 @@ void GlowSubwindow::InstallGlutCallbacks(GlowEventMask mask) {
     glutMotionFunc(mask.Has(GlowEventMask::dragEvents) ? Glow::OnGlutMotion : nullptr);
     glutPassiveMotionFunc(mask.Has(GlowEventMask::motionEvents) ? Glow::OnGlutPassiveMotion
                                                                 : nullptr);
-    glutVisibilityFunc(mask.Has(GlowEventMask::visibilityEvents) ? Glow::OnGlutVisibility
-                                                                 : nullptr);
+    // Whatever the mask: the toolkit keeps the status (IsShown). GLUT's
+    // visibility callback would take the same place in freeglut.
+    glutWindowStatusFunc(Glow::OnGlutWindowStatus);
     glutEntryFunc(mask.Has(GlowEventMask::focusEvents) ? Glow::OnGlutEntry : nullptr);
     SyncButtonMenus_(mask);
 }

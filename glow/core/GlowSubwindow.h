@@ -83,6 +83,12 @@ public:
     void SetInactiveEventMask(GlowEventMask mask);
     int GetGlutState(int what);
 
+    // Whether any part of the window may be on the screen, as the window
+    // system last told: not while the window, or a window it lies in, is
+    // unmapped (hidden, minimised) or fully covered. True until told
+    // otherwise.
+    bool IsShown() const;
+
     // Asks for a redisplay. Safe from any thread: off the main-loop thread
     // it only raises a flag that the main loop turns into a redisplay.
     void Refresh();
@@ -157,6 +163,11 @@ private:
     bool isDoubleBuffered_ = false;
     bool refreshEnabled_ = true;
     bool autoSwapBuffers_ = true;
+    // The window's own status, as GLUT's window status callback last gave it.
+    bool statusShown_ = true;
+    // GLUT reported a new size since the last paint: the display callback
+    // paints the window once more after its swap (Glow_Dispatch.cpp).
+    bool resizedSincePaint_ = false;
     // Set by Refresh from another thread; read by the main loop.
     std::atomic<bool> refreshRequested_{false};
 };

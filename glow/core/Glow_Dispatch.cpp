@@ -28,8 +28,17 @@ void Glow::OnGlutDisplay() {
         if (w == nullptr) return;
         // Painting may delete the window: it is looked up again before the swap.
         const int id = w->WindowId();
+        const bool resized = w->resizedSincePaint_;
+        w->resizedSincePaint_ = false;
         w->PaintTree();
-        if (WindowForId(id) == w) w->FlushAndSwap();
+        if (WindowForId(id) == w) {
+            w->FlushAndSwap();
+            // Mesa's software driver reads a window's size when the window
+            // is made current after a swap. Made current in between (a raise,
+            // a query), the first paint after a resize goes to a picture of
+            // the old size; the paint that follows this swap has the new one.
+            if (resized) PostRedisplay(id);
+        }
         EndEvent();
     });
 }
@@ -40,6 +49,7 @@ void Glow::OnGlutReshape(int width, int height) {
         if (w == nullptr) return;
         w->width_ = width;
         w->height_ = height;
+        w->resizedSincePaint_ = true;
         w->OnReshape(width, height);
         EndEvent();
     });
@@ -130,6 +140,38 @@ void Glow::OnGlutVisibility(int state) {
             w->OnVisible();
         } else if (state == GLUT_NOT_VISIBLE) {
             w->OnInvisible();
+        }
+        EndEvent();
+    });
+}
+
+namespace {
+
+// Every subwindow of a window, and so on down, with the window.
+void PostRedisplayOfTree(GlowComponent* component) {
+    if (auto* window = dynamic_cast<GlowSubwindow*>(component))
+        Glow::PostRedisplay(window->WindowId());
+    for (GlowComponent* child = component->FirstChild(); child != nullptr; child = child->Next())
+        PostRedisplayOfTree(child);
+}
+
+}  // namespace
+
+void Glow::OnGlutWindowStatus(int state) {
+    RunCallback_([=] {
+        GlowSubwindow* w = BeginWindowEvent_();
+        if (w == nullptr) return;
+        const bool wasShown = w->IsShown();
+        // A hidden top-level window hides its subwindows, which X tells
+        // nothing (IsShown asks the windows above).
+        w->statusShown_ = state != GLUT_HIDDEN && state != GLUT_FULLY_COVERED;
+        if (!wasShown && w->IsShown()) PostRedisplayOfTree(w);
+        if (w->MaskInForce_().Has(GlowEventMask::visibilityEvents)) {
+            if (w->statusShown_) {
+                w->OnVisible();
+            } else {
+                w->OnInvisible();
+            }
         }
         EndEvent();
     });

@@ -45,7 +45,7 @@ Vector3f RotateKeepingLength(const Quaternionf& q, const Vector3f& v) {
 }  // namespace
 
 void Glow_TransformData_IdleReceiver::OnMessage(const GlowIdleMessage&) {
-    owner->SpinStep();
+    owner->OnSpinTick_();
 }
 
 GlowTransformData::GlowTransformData(const Vector3f& translation, const Quaternionf& rotation,
@@ -88,9 +88,11 @@ void GlowTransformData::AddRotation(const Quaternionf& q) {
 
 void GlowTransformData::StartSpin(const Quaternionf& q) {
     spin_ = q;
-    if (!spinning_) {
+    // A paused spin goes back to the idle service too: its next tick looks again.
+    if (!spinning_ || spinPaused_) {
         Glow::AddIdleReceiver(&idleReceiver_);
         spinning_ = true;
+        spinPaused_ = false;
     }
 }
 
@@ -98,6 +100,29 @@ void GlowTransformData::StopSpin() {
     if (!spinning_) return;
     Glow::RemoveIdleReceiver(&idleReceiver_);
     spinning_ = false;
+    spinPaused_ = false;
+}
+
+void GlowTransformData::OnSpinTick_() {
+    // A view without a subwindow cannot say: the spin goes on as before.
+    bool anyShown = clients_.empty();
+    for (GlowViewTransform* client : clients_) {
+        const GlowSubwindow* window = client->ParentSubwindow();
+        if (window == nullptr || window->IsShown()) anyShown = true;
+    }
+    if (anyShown) {
+        SpinStep();
+        return;
+    }
+    // Without a receiver left GLUT's idle callback goes too.
+    Glow::RemoveIdleReceiver(&idleReceiver_);
+    spinPaused_ = true;
+}
+
+void GlowTransformData::ResumeSpin_() {
+    if (!spinPaused_) return;
+    spinPaused_ = false;
+    Glow::AddIdleReceiver(&idleReceiver_);
 }
 
 void GlowTransformData::SpinStep() {

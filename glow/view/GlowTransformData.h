@@ -14,7 +14,8 @@ namespace glow {
 class GlowTransformData;
 class GlowViewTransform;
 
-// Turns the idle ticks into spin steps of its transform data.
+// Turns the idle ticks into spin steps of its transform data, or pauses
+// the spin while none of its views is shown.
 class Glow_TransformData_IdleReceiver : public TReceiver<const GlowIdleMessage&> {
 public:
     explicit Glow_TransformData_IdleReceiver(GlowTransformData* data) : owner(data) {}
@@ -27,7 +28,10 @@ public:
 // A translation, a rotation and a uniform scale that any number of view transforms share:
 // a point p of the scene becomes translation + rotation(scale p). Every change asks the
 // subwindow of each view transform for a redisplay. While spinning, a fixed rotation is
-// composed onto the transform at every idle tick.
+// composed onto the transform at every idle tick. While none of its views is shown (the
+// subwindow of each minimised, unmapped or covered) a spin does no work: its tick finds them
+// so and leaves the idle service, which lets GLUT's main loop wait for events; the next paint
+// of a view takes the spin on from where it was.
 class GlowTransformData {
 public:
     // persistent false: the object deletes itself when its last view transform lets go;
@@ -43,7 +47,10 @@ public:
     const Quaternionf& GetRotation() const { return rotation_; }
     float GetScale() const { return scale_; }
     bool IsPersistent() const { return persistent_; }
+    // True from StartSpin to StopSpin, paused or not.
     bool IsSpinning() const { return spinning_; }
+    // Spinning, but out of the idle service until a view paints.
+    bool IsSpinPaused() const { return spinPaused_; }
     const Quaternionf& GetSpin() const { return spin_; }
     const std::vector<GlowViewTransform*>& Clients() const { return clients_; }
 
@@ -69,12 +76,20 @@ public:
 
 private:
     friend class GlowViewTransform;
+    friend class Glow_TransformData_IdleReceiver;
+
+    // An idle tick while spinning: a step, or the pause when every view has a subwindow and
+    // none of them is shown.
+    void OnSpinTick_();
+    // A view paints: a paused spin goes on.
+    void ResumeSpin_();
 
     Vector3f translation_;
     Quaternionf rotation_;
     float scale_;
     Quaternionf spin_;
     bool spinning_;
+    bool spinPaused_ = false;
     bool persistent_;
     Glow_TransformData_IdleReceiver idleReceiver_;
     std::vector<GlowViewTransform*> clients_;

@@ -60,6 +60,8 @@ void GlowViewTransform::ApplyToGL() {
 }
 
 bool GlowViewTransform::OnBeginPaint() {
+    // Painted, so in sight: a spin paused while no view was shown goes on.
+    if (data_ != nullptr) data_->ResumeSpin_();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     ApplyToGL();

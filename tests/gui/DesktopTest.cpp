@@ -2,15 +2,19 @@
 // server of each case's own, with the window manager openbox or without
 // one, driven with real X clicks and keys. A message stays above the
 // window it belongs to and Enter closes it, a maximised message takes the
-// click where its "OK" is drawn, messages that open together or that are
-// long can be read, "OK" and all, and a drag in the tree view that a
-// message cuts off ends with it.
+// click where its "OK" is drawn and paints its face also after a click on
+// its window, messages that open together or that are long can be read,
+// "OK" and all, a drag in the tree view that a message cuts off ends with
+// it, and a spinning tree view rests while its window is out of sight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/analysis/testsupport.h"
@@ -227,6 +231,49 @@ TEST_F(DesktopTest, AMaximisedMessageTakesTheClickWhereItsOkIsDrawn) {
     }
 }
 
+// A message maximised after a click on the window below it (openbox
+// raises that window, the program raises the message again) paints its
+// maximised face as well: "OK" shows below the message's old place. Each
+// round is a message of its own in one session.
+TEST_F(DesktopTest, AMessageMaximisedAfterAClickOnItsWindowPaintsItsFace) {
+    constexpr int kRounds = 12;
+    const MessageLayout laidOut = LayoutOfMessage(kError, "Open an input file first");
+    const auto d = Start(true);
+    ASSERT_FALSE(d->Window().empty());
+    int unpainted = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        // "Run Analysis" with no file opened.
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.run));
+        const std::string message = guitest::WaitForWindow(kError);
+        if (message.empty()) guitest::SaveScreen("message_maximised_none_came");
+        ASSERT_FALSE(message.empty());
+        Area face{0, 0, 0, 0};
+        ASSERT_TRUE(
+            guitest::WaitFor([&] { return ShowsAsLaidOut(message, laidOut, &face); }, kShowMsecs));
+        const Area fixed = guitest::ClientArea(message);
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), kTreeSpot));
+        ASSERT_TRUE(d->Manager()->Sync());
+        ASSERT_TRUE(
+            guitest::WaitFor([&] { return guitest::IsAbove(message, d->Window()); }, kShowMsecs));
+        ASSERT_TRUE(glowtest::RequestMaximise(std::stoul(message), true, true));
+        const bool painted = guitest::WaitFor(
+            [&] {
+                face = guitest::ButtonFaceShown(message);
+                return face.width > 0 && face.y > fixed.y + fixed.height;
+            },
+            kShowMsecs);
+        if (!painted) {
+            ++unpainted;
+            guitest::SaveScreen("message_maximised_unpainted_" + std::to_string(round));
+        }
+        ASSERT_TRUE(glowtest::Xdotool("key Return"));
+        ASSERT_TRUE(guitest::WaitUntilNoWindow(kError));
+    }
+    EXPECT_EQ(unpainted, 0) << "of " << kRounds << " maximised messages";
+    Quit(*d);
+}
+
 // The program waits for events: once done with the last one, it uses next
 // to no processor time.
 void ExpectIdle(pid_t pid, const char* when) {
@@ -277,6 +324,149 @@ TEST_F(DesktopTest, ADragThatAMessageCutsOffEndsWithIt) {
         ASSERT_TRUE(guitest::KeysTo(message, "Return"));
         ASSERT_TRUE(guitest::WaitUntilNoWindow(kError));
         ExpectIdle(pid, "once the message is closed");
+        Quit(*d);
+    }
+}
+
+// The tree view's picture on the screen, inside a margin: the part of the
+// main window that turns with the view.
+glowtest::Pixels TreeViewPicture(const std::string& window) {
+    constexpr int kPaletteWidth = 200;
+    constexpr int kTreeHeight = 450;
+    constexpr int kMargin = 10;
+    const Area area = guitest::ClientArea(window);
+    // Only what lies on the screen can be read.
+    const int left = std::max(area.x + kPaletteWidth + kMargin, 0);
+    const int top = std::max(area.y + kMargin, 0);
+    const int right = std::min(area.x + guitest::kMainWidth - kMargin, guitest::kScreenWidth);
+    const int bottom = std::min(area.y + kTreeHeight - kMargin, guitest::kScreenHeight);
+    if (right <= left || bottom <= top) return {};
+    return glowtest::ReadScreen(left, top, right - left, bottom - top);
+}
+
+// Whether the tree view keeps turning: its picture changes again and again
+// (a paint of the view shown again, or the last of a drag, changes it only
+// once).
+bool KeepsTurning(const std::string& window, int boundMsecs = kShowMsecs) {
+    glowtest::Pixels last = TreeViewPicture(window);
+    for (int change = 0; change < 3; ++change) {
+        const bool changed = guitest::WaitFor(
+            [&] {
+                glowtest::Pixels now = TreeViewPicture(window);
+                if (now.rgba == last.rgba) return false;
+                last = std::move(now);
+                return true;
+            },
+            boundMsecs);
+        if (!changed) return false;
+    }
+    return true;
+}
+
+// A flick in the tree view: a press, moves as the view paints them, and
+// the release at the end of a last stretch of moves. The spin is the turn
+// between the view's last paints of the drag: the hand moves on up to the
+// release, for a few of the view's paints, however slowly it paints (a
+// sanitizer build).
+bool Flick(const std::string& window, int* msecsPerPaint) {
+    constexpr int kPaintsOfTheDrag = 4;
+    constexpr int kLastMoves = 30;
+    if (!glowtest::Xdotool("mousemove --window " + window + " " + std::to_string(kTreeSpot.x) +
+                           " " + std::to_string(kTreeSpot.y) + " mousedown 1")) {
+        return false;
+    }
+    glowtest::Pixels last = TreeViewPicture(window);
+    int paints = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const bool painted = guitest::WaitFor(
+        [&] {
+            if (!glowtest::Xdotool("mousemove_relative 2 0")) return false;
+            glowtest::Pixels now = TreeViewPicture(window);
+            if (now.rgba != last.rgba) {
+                ++paints;
+                last = std::move(now);
+            }
+            return paints >= kPaintsOfTheDrag;
+        },
+        kShowMsecs);
+    // The last moves span three of the paints seen so far.
+    const auto perPaint = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - start) /
+                          std::max(paints, 1);
+    *msecsPerPaint = static_cast<int>(perPaint.count());
+    char pause[32];
+    std::snprintf(pause, sizeof pause, "%.3f",
+                  std::max<double>(0.01, 3.0 * perPaint.count() / 1000.0 / kLastMoves));
+    std::string moves;
+    for (int i = 0; i < kLastMoves; ++i)
+        moves += std::string(" mousemove_relative 1 0 sleep ") + pause;
+    return glowtest::Xdotool(moves + " mouseup 1") && painted;
+}
+
+// Flicks until the view keeps turning. On a busy machine the view may be
+// held back just before the release, and its last paints then show one
+// point: that flick leaves no turn, and the next press stops it anyway.
+bool FlickUntilItSpins(const std::string& window) {
+    constexpr int kFlicks = 8;
+    for (int flick = 0; flick < kFlicks; ++flick) {
+        int msecsPerPaint = 0;
+        if (!Flick(window, &msecsPerPaint)) return false;
+        if (KeepsTurning(window, std::max(2000, 20 * msecsPerPaint))) return true;
+    }
+    return false;
+}
+
+// Whether the X server shows the window (mapped, and so are its parents).
+bool IsViewable(const std::string& window) {
+    for (const std::string& line : run_command("xwininfo -id " + window).out)
+        if (line.find("Map State: IsViewable") != std::string::npos) return true;
+    return false;
+}
+
+// A tree view left turning by a flick (a press, a quick move, the release
+// while moving) spins while it shows; out of sight, minimised by openbox
+// or unmapped by another program without a window manager, the program
+// waits for events; shown again, the view turns on; a click in it stops
+// the spin and the program waits for events again.
+TEST_F(DesktopTest, ASpinningTreeViewRestsWhileItsWindowIsOutOfSight) {
+    const struct {
+        const char* what;
+        bool withManager;
+        const char* hide;
+        const char* show;
+    } cases[] = {
+        {"minimised by openbox", true, "windowminimize", "windowactivate"},
+        {"unmapped, no window manager", false, "windowunmap", "windowmap"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto d = Start(c.withManager);
+        ASSERT_FALSE(d->Window().empty());
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.open));
+        ASSERT_EQ(guitest::AnswerMessage(), kSuccess);
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), spots.run));
+        ASSERT_TRUE(guitest::WaitFor(
+            [&] {
+                const std::vector<std::string> out = d->Program().Output();
+                return !out.empty() && out.back() == "Tree appended to input.seq.tre";
+            },
+            kRunMsecs))
+            << d->Program().Errors();
+        const pid_t pid = d->Program().Pid();
+        ASSERT_TRUE(FlickUntilItSpins(d->Window())) << "no flick left a spin";
+
+        ASSERT_TRUE(glowtest::Xdotool(std::string(c.hide) + " " + d->Window()));
+        ASSERT_TRUE(guitest::WaitFor([&] { return !IsViewable(d->Window()); }, kShowMsecs));
+        ExpectIdle(pid, "while the spinning view is out of sight");
+
+        ASSERT_TRUE(glowtest::Xdotool(std::string(c.show) + " " + d->Window()));
+        ASSERT_TRUE(guitest::WaitFor([&] { return IsViewable(d->Window()); }, kShowMsecs));
+        EXPECT_TRUE(KeepsTurning(d->Window())) << "the view turns no more once shown again";
+        guitest::SaveScreen(std::string("spin_shown_again_") +
+                            (c.withManager ? "openbox" : "alone"));
+
+        ASSERT_TRUE(guitest::ClickAt(d->Window(), kTreeSpot));
+        ExpectIdle(pid, "once a click has stopped the spin");
         Quit(*d);
     }
 }

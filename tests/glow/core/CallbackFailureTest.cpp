@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "glow/core/Glow.h"
+#include "glow/core/GlowMenu.h"
 #include "tests/glow/core/RecordingWindow.h"
 #include "tests/glow/support/ChildProcess.h"
 #include "tests/glow/support/FailingAllocation.h"
@@ -161,6 +162,37 @@ TEST(CallbackFailureTest, LeavingWithoutAFailureReturns) {
     });
     glowtest::ExpectEndedNormally(child);
     EXPECT_EQ(child.report, "leave 1\nreturned\ntaken down");
+}
+
+// GLUT destroys every menu when its loop ends: a program that deletes its
+// menus afterwards (a submenu before the menu that holds it, a window's
+// button menu before the window) makes no GLUT call, which would end the
+// process, and ends normally.
+TEST(CallbackFailureTest, MenusDeletedAfterTheLoopMakeNoGlutCall) {
+    const glowtest::ChildResult child = glowtest::InChild([] {
+        glowtest::InitGlut();
+        RecordingWindow* window = MakeWindow(10);
+        auto* submenu = new GlowMenu;
+        submenu->AddEntry("inner", 1);
+        auto* menu = new GlowMenu;
+        menu->AddEntry("outer", 2);
+        menu->AddSubmenu("more", submenu);
+        window->SetButtonMenu(2, menu);
+        window->SetEventMask(GlowEventMask::menuEvents);
+        TimerProbe leave([] { Glow::LeaveMainLoop(); });
+        Glow::StartTimer(100, &leave);
+        const std::string outcome = MainLoopOutcome();
+        std::string report = outcome + "\n" + Count("menu id", menu->MenuId()) +
+                             Count("submenu id", submenu->MenuId()) +
+                             Count("menus", static_cast<int>(Glow::Menus().size()));
+        delete submenu;
+        report += Count("items left", menu->NumItems());
+        delete menu;
+        return report + TakeDown({window}, nullptr);
+    });
+    glowtest::ExpectEndedNormally(child);
+    EXPECT_EQ(child.report,
+              "returned\nmenu id 0\nsubmenu id 0\nmenus 0\nitems left 1\n\ntaken down");
 }
 
 // Deleting a modal window gives the windows below it their activity back,

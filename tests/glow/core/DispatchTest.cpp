@@ -92,6 +92,63 @@ TEST_F(DispatchTest, EventsReachTheObjectOfTheCurrentWindow) {
     EXPECT_EQ(hookCalls, 12);  // every event ends with end-of-event processing
 }
 
+// GLUT's window status, which X gives each window of its own: a window is
+// shown unless it, or a window it lies in, is hidden or fully covered (a
+// subwindow hears nothing when its top-level window is minimised). A window
+// whose mask takes visibility events hears of each status as GLUT's
+// visibility callback would tell it; one shown again is painted anew with
+// its subwindows.
+TEST_F(DispatchTest, TheWindowStatusSaysWhetherAWindowIsShown) {
+    std::unique_ptr<RecordingWindow> top(MakeWindow("top"));
+    auto* sub = new RecordingSubwindow;
+    sub->name = "sub";
+    sub->Init(top.get(), 10, 10, 50, 50, GlowDisplayMode::rgbBuffer | GlowDisplayMode::doubleBuffer,
+              allInput);
+    auto* deaf = new RecordingSubwindow;
+    deaf->name = "deaf";
+    deaf->Init(sub, 0, 0, 20, 20, GlowDisplayMode::rgbBuffer | GlowDisplayMode::doubleBuffer, 0);
+    const auto shown = [&] {
+        return std::vector<bool>{top->IsShown(), sub->IsShown(), deaf->IsShown()};
+    };
+    using Shown = std::vector<bool>;
+    EXPECT_EQ(shown(), (Shown{true, true, true}));
+    const struct {
+        GlowSubwindow* window;
+        int state;
+        Shown after;
+        std::vector<std::string> heard;
+        std::vector<int> repainted;
+    } steps[] = {
+        {top.get(), GLUT_HIDDEN, {false, false, false}, {"top.invisible"}, {}},
+        {top.get(),
+         GLUT_FULLY_RETAINED,
+         {true, true, true},
+         {"top.visible"},
+         {top->WindowId(), sub->WindowId(), deaf->WindowId()}},
+        {sub, GLUT_FULLY_COVERED, {true, false, false}, {"sub.invisible"}, {}},
+        {top.get(), GLUT_PARTIALLY_RETAINED, {true, false, false}, {"top.visible"}, {}},
+        {sub,
+         GLUT_PARTIALLY_RETAINED,
+         {true, true, true},
+         {"sub.visible"},
+         {sub->WindowId(), deaf->WindowId()}},
+        {deaf, GLUT_HIDDEN, {true, true, false}, {}, {}},
+        {deaf, GLUT_FULLY_RETAINED, {true, true, true}, {}, {deaf->WindowId()}},
+    };
+    glowtest::TakePostedRedisplays();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.state);
+        Log().clear();
+        glowtest::SendWindowStatus(step.window, step.state);
+        EXPECT_EQ(shown(), step.after);
+        std::vector<std::string> heard;
+        for (const std::string& entry : Log())
+            if (entry != "hook") heard.push_back(entry);
+        EXPECT_EQ(heard, step.heard);
+        EXPECT_EQ(glowtest::TakePostedRedisplays(), step.repainted);
+    }
+}
+
 TEST_F(DispatchTest, SpecialKeysArriveAsCodePlus256) {
     std::unique_ptr<RecordingWindow> w(MakeWindow("w"));
     glowtest::SendSpecial(w.get(), GLUT_KEY_F1);

@@ -176,6 +176,45 @@ TEST_F(WindowTest, FixedSizeWindowSnapsBack) {
     EXPECT_EQ(w.FixedWidth(), 90);
 }
 
+// A window painted red all over.
+class RedWindow : public RecordingWindow {
+protected:
+    bool OnBeginPaint() override {
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return true;
+    }
+};
+
+// Whether the screen shows red at (x, y).
+bool ShowsRedAt(int x, int y) {
+    const glowtest::Pixels p = glowtest::ReadScreen(x, y, 1, 1);
+    return p.width == 1 && p.At(0, 0)[0] == 255 && p.At(0, 0)[1] == 0 && p.At(0, 0)[2] == 0;
+}
+
+// A window that another client resizes (a window manager that maximises
+// it) paints the whole of its new size, also when it was made current
+// since its last paint (a raise, a query of its state): the GL driver then
+// paints the first picture after the resize in the old size, which the
+// screen shows at the window's top left.
+TEST_F(WindowTest, AWindowResizedFromOutsidePaintsItsWholeNewSize) {
+    constexpr int kX = 300;
+    constexpr int kY = 300;
+    RedWindow w;
+    w.Init("resized", kX, kY, 120, 80, rgbDouble, 0);
+    const unsigned long xWindow = glowtest::XWindowOf(&w);
+    auto other = MakeWindow("other", 0, 0, 50, 50, 0);
+    ASSERT_TRUE(glowtest::WaitUntilMapped(&w));
+    ASSERT_TRUE(glowtest::PumpUntil([] { return ShowsRedAt(kX + 119, kY + 79); }));
+    glutSetWindow(other->WindowId());
+    w.Raise();
+    ASSERT_TRUE(glowtest::ResizeFromOutside(xWindow, 400, 300));
+    EXPECT_TRUE(glowtest::PumpUntil([] { return ShowsRedAt(kX + 399, kY + 299); }))
+        << "the picture of the old size stays";
+    EXPECT_TRUE(ShowsRedAt(kX, kY + 299));
+    EXPECT_EQ(w.Width(), 400);
+}
+
 TEST_F(WindowTest, TitlesAreOwnedCopies) {
     std::string title = "first";
     GlowWindowParams params;

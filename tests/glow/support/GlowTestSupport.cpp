@@ -33,6 +33,8 @@ namespace {
 
 // What the toolkit gave glutIdleFunc last; see the glutIdleFunc below.
 IdleCallback installedIdle = nullptr;
+// The windows of glutPostWindowRedisplay's calls; see it below.
+std::vector<int> postedRedisplays;
 
 // One round of glutMainLoop's loop.
 void LoopRound() {
@@ -44,6 +46,12 @@ void LoopRound() {
 
 IdleCallback GlutIdleCallback() {
     return installedIdle;
+}
+
+std::vector<int> TakePostedRedisplays() {
+    std::vector<int> posted;
+    posted.swap(postedRedisplays);
+    return posted;
 }
 
 void Pump(int msecs) {
@@ -157,6 +165,11 @@ void SendPassiveMotion(glow::GlowSubwindow* window, int x, int y) {
 void SendVisibility(glow::GlowSubwindow* window, int state) {
     Select(window);
     glow::Glow::OnGlutVisibility(state);
+}
+
+void SendWindowStatus(glow::GlowSubwindow* window, int state) {
+    Select(window);
+    glow::Glow::OnGlutWindowStatus(state);
 }
 
 void SendEntry(glow::GlowSubwindow* window, int state) {
@@ -346,6 +359,15 @@ bool RequestMaximise(unsigned long xWindow, bool vertically, bool horizontally) 
     return sent;
 }
 
+bool ResizeFromOutside(unsigned long xWindow, int width, int height) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    XResizeWindow(display, xWindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
 }  // namespace glowtest
 
 // Takes the place of freeglut's glutIdleFunc for the toolkit linked into a
@@ -356,4 +378,13 @@ void glutIdleFunc(void (*callback)(void)) {
     static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "glutIdleFunc"));
     glowtest::installedIdle = callback;
     if (real != nullptr) real(callback);
+}
+
+// The same for glutPostWindowRedisplay: each window's id is noted
+// (TakePostedRedisplays) and handed on to freeglut.
+void glutPostWindowRedisplay(int window) {
+    using Real = void (*)(int);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "glutPostWindowRedisplay"));
+    glowtest::postedRedisplays.push_back(window);
+    if (real != nullptr) real(window);
 }

@@ -39,6 +39,9 @@ bool PumpPastTimers(int msecs, int timeoutMsecs = 60000);
 // was removed or never set): what GLUT's main loop calls between events.
 using IdleCallback = void (*)();
 IdleCallback GlutIdleCallback();
+// The windows for which glutPostWindowRedisplay was called in this process
+// since the last call of this function, in order, and forgets them.
+std::vector<int> TakePostedRedisplays();
 
 // The X window behind a toolkit window, and whether the X server shows it.
 unsigned long XWindowOf(glow::GlowSubwindow* window);
@@ -56,6 +59,9 @@ void SendMouse(glow::GlowSubwindow* window, int button, int state, int x, int y)
 void SendMotion(glow::GlowSubwindow* window, int x, int y);
 void SendPassiveMotion(glow::GlowSubwindow* window, int x, int y);
 void SendVisibility(glow::GlowSubwindow* window, int state);
+// GLUT's window status: GLUT_HIDDEN, GLUT_FULLY_RETAINED,
+// GLUT_PARTIALLY_RETAINED or GLUT_FULLY_COVERED.
+void SendWindowStatus(glow::GlowSubwindow* window, int state);
 void SendEntry(glow::GlowSubwindow* window, int state);
 
 // RGBA pixels of the current window's back buffer, rows bottom first.
@@ -97,6 +103,10 @@ bool RequestClose(unsigned long xWindow, const char* displayName = nullptr);
 // adds the maximised state, vertically, horizontally or both. True when it
 // was sent.
 bool RequestMaximise(unsigned long xWindow, bool vertically, bool horizontally);
+
+// What a window manager does to a client window: resizes it from a
+// connection of its own, on the default display. True when it was sent.
+bool ResizeFromOutside(unsigned long xWindow, int width, int height);
 
 }  // namespace glowtest
 

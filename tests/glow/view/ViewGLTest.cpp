@@ -376,6 +376,73 @@ TEST_F(ViewTransformTest, DeletingSpinningDataUnregistersIt) {
     Glow::OnGlutIdle();  // nothing left to reach the deleted object
 }
 
+// A spin does no work while none of its views is shown: the first tick that finds every view's
+// subwindow out of sight leaves the idle service (and GLUT's idle callback goes with the last
+// receiver), so that the main loop waits for events. One view in sight keeps it turning; a
+// view painted again takes it on from where it was.
+TEST_F(ViewTransformTest, ASpinRestsWhileNoneOfItsViewsIsShown) {
+    const GlowDisplayMode mode = GlowDisplayMode::rgbBuffer | GlowDisplayMode::doubleBuffer;
+    auto* left = new GlowSubwindow(window, 0, 0, 100, 200, mode, GlowEventMask::noEvents);
+    auto* right = new GlowSubwindow(window, 100, 0, 100, 200, mode, GlowEventMask::noEvents);
+    GlowTransformData data(Vector3f(1, 0, 0), Quaternionf(), 1.0f, true);
+    NewView(left, &data);
+    NewView(right, &data);
+    const Quaternionf step = AxisAngle(Vector3f(0, 0, 1), 0.1);
+    data.StartSpin(step);
+    const int spinning = Glow::NumIdleReceivers();
+    const auto turns = [&] {
+        const Quaternionf before = data.GetRotation();
+        Glow::OnGlutIdle();
+        return !(data.GetRotation() == before);
+    };
+
+    glowtest::SendWindowStatus(left, GLUT_FULLY_COVERED);
+    EXPECT_TRUE(turns()) << "the other view still shows it";
+    glowtest::SendWindowStatus(right, GLUT_HIDDEN);
+    EXPECT_FALSE(turns());
+    EXPECT_TRUE(data.IsSpinning());
+    EXPECT_TRUE(data.IsSpinPaused());
+    EXPECT_EQ(Glow::NumIdleReceivers(), spinning - 1);
+    if (spinning == 1) {
+        EXPECT_EQ(glowtest::GlutIdleCallback(), nullptr);
+    }
+    EXPECT_FALSE(turns());
+
+    // Shown again: the paint that follows takes the spin on from where it was.
+    const Quaternionf held = data.GetRotation();
+    glowtest::SendWindowStatus(right, GLUT_FULLY_RETAINED);
+    Paint(*right);
+    EXPECT_FALSE(data.IsSpinPaused());
+    EXPECT_EQ(Glow::NumIdleReceivers(), spinning);
+    EXPECT_EQ(data.GetRotation(), held);
+    Glow::OnGlutIdle();
+    Quaternionf next = step * held;
+    next.Normalize();
+    EXPECT_EQ(data.GetRotation(), next);
+
+    // The top-level window minimised: X tells its subwindows nothing.
+    glowtest::SendWindowStatus(left, GLUT_FULLY_RETAINED);
+    glowtest::SendWindowStatus(window, GLUT_HIDDEN);
+    EXPECT_FALSE(turns());
+    EXPECT_TRUE(data.IsSpinPaused());
+    glowtest::SendWindowStatus(window, GLUT_FULLY_RETAINED);
+    Paint(*left);
+    EXPECT_TRUE(turns());
+
+    // Stopped while paused, it stays stopped when a view paints.
+    glowtest::SendWindowStatus(window, GLUT_HIDDEN);
+    EXPECT_FALSE(turns());
+    data.StopSpin();
+    EXPECT_FALSE(data.IsSpinning());
+    EXPECT_FALSE(data.IsSpinPaused());
+    glowtest::SendWindowStatus(window, GLUT_FULLY_RETAINED);
+    Paint(*left);
+    EXPECT_FALSE(turns());
+    EXPECT_EQ(Glow::NumIdleReceivers(), spinning - 1);
+    delete left;
+    delete right;
+}
+
 // ---------------------------------------------------------------------------
 // View manipulator
 
@@ -667,6 +734,43 @@ TEST_F(ManipulatorTest, ADragEndsWhenAModalWindowBlocksItsWindow) {
         delete manip;
         manip = nullptr;
     }
+}
+
+// A flick's spin rests while the view's window is minimised, turns on from where it was once the
+// window paints again, and a press still stops it.
+TEST_F(ManipulatorTest, AFlicksSpinRestsOutOfSightAndAPressStillStopsIt) {
+    Make(Spinnable());
+    Flick();
+    Paint(*window);
+    ASSERT_TRUE(data->IsSpinning());
+    const Quaternionf spin = data->GetSpin();
+    Glow::OnGlutIdle();
+
+    glowtest::SendWindowStatus(window, GLUT_HIDDEN);
+    const Quaternionf held = data->GetRotation();
+    const Vector3f heldT = data->GetTranslation();
+    for (int i = 0; i < 3; ++i) Glow::OnGlutIdle();
+    EXPECT_EQ(data->GetRotation(), held);
+    EXPECT_EQ(Glow::NumIdleReceivers(), idleBefore);
+
+    glowtest::SendWindowStatus(window, GLUT_FULLY_RETAINED);
+    Paint(*window);
+    EXPECT_EQ(data->GetRotation(), held);
+    EXPECT_EQ(data->GetTranslation(), heldT);
+    Glow::OnGlutIdle();
+    Quaternionf next = spin * held;
+    next.Normalize();
+    EXPECT_EQ(data->GetRotation(), next) << "the spin goes on from where it was, as fast";
+    EXPECT_EQ(data->GetSpin(), spin);
+
+    manip->BeginRotationDrag(0.1f, 0.1f);
+    manip->EndDrag(0.1f, 0.1f);
+    Paint(*window);
+    EXPECT_FALSE(data->IsSpinning());
+    const Quaternionf stopped = data->GetRotation();
+    for (int i = 0; i < 3; ++i) Glow::OnGlutIdle();
+    EXPECT_EQ(data->GetRotation(), stopped);
+    EXPECT_EQ(Glow::NumIdleReceivers(), idleBefore);
 }
 
 TEST_F(ManipulatorTest, TwoAxesGiveNoSpin) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "glow/widgets/GlowFixedSizeWidgetWindow.h"
+#include "glow/widgets/GlowTextFieldWidget.h"
 #include "glow/widgets/GlowWidgetRoot.h"
 #include "tests/glow/widgets/WidgetFixture.h"
 
@@ -435,6 +436,50 @@ TEST_F(WidgetBase, TheFocusComesBackWhenTheBlockedWindowIsActiveAgain) {
         }
         delete a;
         delete b;
+        EndEvent();
+    }
+}
+
+// The focus waits only for a widget that left the ring for being inactive:
+// the only text field of an active window, deactivated while focused and
+// activated again, takes the focus back, and keys reach it; hidden while
+// focused and shown again, it leaves for good, and keys reach nobody.
+TEST_F(WidgetBase, TheOnlyFieldTakesTheFocusBackOnlyAfterBeingInactive) {
+    const struct {
+        const char* name;
+        void (GlowWidget::*leave)();
+        void (GlowWidget::*rejoin)();
+        bool focusedAgain;
+    } cases[] = {
+        {"deactivated and activated again", &GlowWidget::Deactivate, &GlowWidget::Activate, true},
+        {"hidden and shown again", &GlowWidget::Hide, &GlowWidget::Show, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        glow::GlowTextFieldParams params;
+        params.x = 10;
+        params.y = 10;
+        params.text = "ab";
+        params.selectionStart = 2;
+        params.selectionEnd = 2;
+        auto* field = new glow::GlowTextFieldWidget(Root(), params);
+        field->GrabKeyboardFocus();
+        EndEvent();
+        ASSERT_TRUE(field->HasKeyboardFocus());
+        (field->*c.leave)();
+        EndEvent();
+        EXPECT_EQ(Root()->GetKeyboardFocus(), nullptr);
+        (field->*c.rejoin)();
+        EndEvent();
+        // The focus that the activation notices give is heard at the end
+        // of the next event.
+        EndEvent();
+        EXPECT_EQ(Root()->GetKeyboardFocus(), c.focusedAgain ? field : nullptr);
+        EXPECT_EQ(field->HasKeyboardFocus(), c.focusedAgain);
+        EXPECT_EQ(field->BlinkTask().IsPending(), c.focusedAgain) << "the caret's blink";
+        Key('c');
+        EXPECT_STREQ(field->GetText(), c.focusedAgain ? "abc" : "ab");
+        delete field;
         EndEvent();
     }
 }
